@@ -1,0 +1,60 @@
+#include "host/UserSettings.h"
+
+#include <QSettings>
+
+namespace host {
+
+namespace {
+
+const QString organisation = QStringLiteral("QuorVYX");
+
+QString escapePart(const QString& part)
+{
+    QString escaped;
+    escaped.reserve(part.size());
+    for (const QChar c : part) {
+        if (c == u'%')
+            escaped += QLatin1String("%25");
+        else if (c == u'/')
+            escaped += QLatin1String("%2F");
+        else if (c == u'\\')
+            escaped += QLatin1String("%5C");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString settingsKey(const QString& section, const QString& key)
+{
+    return escapePart(section) + u'/' + escapePart(key);
+}
+
+} // namespace
+
+UserSettings::UserSettings(QString application) : application_(std::move(application)) {}
+
+QString UserSettings::value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
+    return settings.value(settingsKey(section, key), defaultValue).toString();
+}
+
+void UserSettings::setValue(const QString& section, const QString& key, const QString& value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
+    settings.setValue(settingsKey(section, key), value);
+}
+
+void UserSettings::remove(const QString& section, const QString& key)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
+    settings.remove(settingsKey(section, key));
+}
+
+QString UserSettings::fileName() const
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, application_).fileName();
+}
+
+} // namespace host

@@ -1,0 +1,70 @@
+#include "host/WidgetMessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace host {
+
+namespace {
+
+QMessageBox::Icon iconFor(int style)
+{
+    switch (mb::iconOf(style)) {
+    case mb::Critical: return QMessageBox::Critical;
+    case mb::Question: return QMessageBox::Question;
+    case mb::Exclamation: return QMessageBox::Warning;
+    case mb::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+QList<ButtonSpec> buttonsFor(int style)
+{
+    switch (mb::buttonsOf(style)) {
+    case mb::OkCancel: return {{QMessageBox::Ok, mb::Ok}, {QMessageBox::Cancel, mb::Cancel}};
+    case mb::YesNoCancel:
+        return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}, {QMessageBox::Cancel, mb::Cancel}};
+    case mb::YesNo: return {{QMessageBox::Yes, mb::Yes}, {QMessageBox::No, mb::No}};
+    default: return {{QMessageBox::Ok, mb::Ok}};
+    }
+}
+
+} // namespace
+
+int WidgetMessageBoxes::show(const QString& prompt, int style, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(prompt);
+    box.setWindowTitle(title);
+    box.setIcon(iconFor(style));
+    const QList<ButtonSpec> buttons = buttonsFor(style);
+    for (const ButtonSpec& spec : buttons)
+        box.addButton(spec.button);
+    const int defaultIndex = mb::secondIsDefault(style) && buttons.size() > 1 ? 1 : 0;
+    box.setDefaultButton(buttons[defaultIndex].button);
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (const ButtonSpec& spec : buttons) {
+        if (spec.button == pressed)
+            return spec.result;
+    }
+    // Closed without a button: Cancel where there is one, else the box's only answer.
+    return mb::buttonsOf(style) == mb::YesNo ? mb::No : (buttons.size() > 1 ? mb::Cancel : mb::Ok);
+}
+
+void installWindowMessageBoxes()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    setMessageBoxService(std::make_shared<WidgetMessageBoxes>());
+}
+
+} // namespace host

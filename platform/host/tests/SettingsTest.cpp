@@ -1,0 +1,32 @@
+#include "host/UserSettings.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(UserSettingsTest, KeepsValuesPerApplicationSectionAndKey)
+{
+    host::UserSettings settings("HostTestSettings");
+    settings.setValue("VYX", "LastServer", "BB_AUTO_DS_HOST");
+    EXPECT_EQ(settings.value("VYX", "LastServer"), "BB_AUTO_DS_HOST");
+    EXPECT_EQ(host::UserSettings("HostTestSettings").value("VYX", "LastServer"), "BB_AUTO_DS_HOST");
+    EXPECT_EQ(settings.value("VYX", "Missing", "fallback"), "fallback");
+    EXPECT_EQ(host::UserSettings("OtherApplication").value("VYX", "LastServer"), "");
+    settings.remove("VYX", "LastServer");
+    EXPECT_EQ(settings.value("VYX", "LastServer"), "");
+    QFile::remove(settings.fileName());
+}
+
+TEST(UserSettingsTest, SlashesInNamesMakeNoGroups)
+{
+    host::UserSettings settings("HostTestEscapes");
+    settings.setValue("Env1", "a/b", "one");
+    settings.setValue("Env1/a", "b", "two");
+    settings.setValue("Env1", "c\\d", "three");
+    settings.setValue("Env1", "50%2F", "four");
+    EXPECT_EQ(settings.value("Env1", "a/b"), "one");
+    EXPECT_EQ(settings.value("Env1/a", "b"), "two");
+    EXPECT_EQ(settings.value("Env1", "c\\d"), "three");
+    EXPECT_EQ(settings.value("Env1", "50%2F"), "four");
+    EXPECT_EQ(settings.value("Env1", "50/"), "");
+    QFile::remove(settings.fileName());
+}
