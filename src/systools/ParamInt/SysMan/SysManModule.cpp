@@ -1,0 +1,168 @@
+#include "SysManModule.h"
+
+#include "MDI_VYX.h"
+#include "frmSplash.h"
+
+#include "host/Error.h"
+#include "host/MessageBox.h"
+#include "host/Process.h"
+#include "host/SystemError.h"
+#include "host/WidgetMessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+namespace SysMan {
+
+namespace {
+
+const QString versionKey = QStringLiteral("SOFTWARE\\Quor\\QuorVYX\\Version Info");
+
+struct FolderMember {
+    QString valueName;
+    QString (*defaultFolder)();
+};
+
+const FolderMember utilitiesMember{QStringLiteral("VYX_utils_path"), &DefaultUtilitiesFolder};
+const FolderMember modelerMember{QStringLiteral("qvy_modeler_source_data_directory"), &DefaultModelerFolder};
+
+bool GetInstallFolder(const FolderMember& member, QString& folder)
+{
+    try {
+        const QString version = CurrentVersion();
+        QString found;
+        if (!version.isEmpty())
+            found = ReadRegistryString(QStringLiteral("SOFTWARE\\Quor\\QuorVYX\\") + version +
+                                           QStringLiteral("\\Install Info"),
+                                       member.valueName);
+        if (found.isEmpty())
+            found = member.defaultFolder();
+        if (found.size() == 1 && found[0].isLetter())
+            found += u':';  // a bare drive letter
+        if (!found.endsWith(QDir::separator()))
+            found += QDir::separator();
+        folder = found;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString ReadRegistryString(const QString& subKey, const QString& valueName, host::registry::Root root)
+{
+    using namespace host::registry;
+    Key key;
+    try {
+        CheckSystemCall(openKey(root, subKey, key));
+        ValueType type = ValueType::None;
+        std::uint32_t size = 0;
+        CheckSystemCall(queryValue(key, valueName, type, size));
+        QString text;
+        if (type == ValueType::String && size != 0)
+            CheckSystemCall(queryString(key, valueName, text, size));
+        key.close();
+        return text;
+    } catch (const host::Error&) {
+        key.close();
+        return {};
+    }
+}
+
+void CheckSystemCall(long code)
+{
+    if (code != 0)
+        RaiseSystemError(code);
+}
+
+void RaiseSystemError(long code)
+{
+    throw host::Error(SystemErrorBase + std::uint32_t(code), SystemErrorText(code), SystemErrorSource);
+}
+
+QString SystemErrorText(long code)
+{
+    // The system's texts are at most 256 characters long.
+    return host::systemErrorText(code).left(256);
+}
+
+QString CurrentVersion()
+{
+    return ReadRegistryString(versionKey, QStringLiteral("Current Version"));
+}
+
+bool GetUtilitiesFolder(QString& folder)
+{
+    return GetInstallFolder(utilitiesMember, folder);
+}
+
+bool GetModelerFolder(QString& folder)
+{
+    return GetInstallFolder(modelerMember, folder);
+}
+
+QString DefaultUtilitiesFolder()
+{
+    // All programs of the tool set are installed side by side.
+    return QCoreApplication::applicationDirPath();
+}
+
+QString DefaultModelerFolder()
+{
+    return QDir::home().filePath(QStringLiteral("Data/quorvyx/modeler"));
+}
+
+qint64 RunProgram(const QString& commandLine)
+{
+    const host::StartResult result = host::startProgram(commandLine);
+    if (!result.started) {
+        host::msgBox(QStringLiteral("Error occurred during running the :") + commandLine, host::mb::OkOnly);
+        return 0;
+    }
+    return result.processId;
+}
+
+void RunUtility(const QString& programFileName)
+{
+    QString folder;
+    GetUtilitiesFolder(folder);
+    RunProgram(folder + programFileName);
+}
+
+void CenterOnMainWindow(QWidget* form)
+{
+    const QWidget* main = MDI_VYX::instance();
+    if (!main || !form)
+        return;
+    const QRect outer = main->frameGeometry();
+    const QRect own = form->frameGeometry();
+    const int left = std::max(0, (outer.width() - own.width()) / 2 + outer.left());
+    const int top = std::max(0, (outer.height() - own.height()) / 2 + outer.top());
+    form->move(left, top);
+}
+
+void StartUp(frmSplash& splash, MDI_VYX& mainWindow)
+{
+    splash.show();
+    QCoreApplication::processEvents();
+    mainWindow.Form_Load();
+    splash.close();
+    mainWindow.showMaximized();
+}
+
+int Main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ParamDesk"));
+    host::setProgramTitle(ProgramTitle);
+    host::installWindowMessageBoxes();
+
+    frmSplash splash;
+    MDI_VYX mainWindow;
+    StartUp(splash, mainWindow);
+    return application.exec();
+}
+
+} // namespace SysMan

@@ -1,0 +1,6 @@
+#include "SysManModule.h"
+
+int main(int argc, char** argv)
+{
+    return SysMan::Main(argc, argv);
+}
