@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QWidget>
 
 namespace SysMan {
@@ -149,6 +150,9 @@ void StartUp(frmSplash& splash, MDI_VYX& mainWindow)
     QCoreApplication::processEvents();
     mainWindow.Form_Load();
     splash.close();
+    // Without a window manager "maximised" is only a hint; give the window the whole screen anyway.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainWindow.setGeometry(screen->availableGeometry());
     mainWindow.showMaximized();
 }
 
