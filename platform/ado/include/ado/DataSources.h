@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace ado {
+
+struct DataSource {
+    QString name;
+    QString description; // what the driver manager gives: the description of the data source's driver
+};
+
+// The data sources the ODBC driver manager knows (the user's first, then the system's), in its order.
+// Never fails: a failure of the driver manager ends the list where it happened.
+QList<DataSource> dataSources();
+
+} // namespace ado
