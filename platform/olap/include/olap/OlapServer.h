@@ -1,0 +1,38 @@
+#pragma once
+
+#include "olap/OlapObjectList.h"
+#include "olap/OlapStore.h"
+
+#include <QString>
+#include <memory>
+
+namespace olap {
+
+// The only object created directly; all others are reached from it. A server is a folder of the
+// repository root (the environment variable QUORVYX_OLAP_ROOT) holding one JSON document per
+// database; Connect reads and checks them all.
+class OlapServer {
+public:
+    OlapServer();
+    ~OlapServer();
+    OlapServer(const OlapServer&) = delete;
+    OlapServer& operator=(const OlapServer&) = delete;
+
+    // Raises when the name is empty or unknown, or a document cannot be read or is malformed;
+    // the server object is then not connected.
+    void Connect(const QString& name);
+    // The name given to the last successful Connect; empty before.
+    QString Name() const;
+    int ClassType() const { return ClassTypeServer; }
+    // The databases, ordered by the names of their document files.
+    OlapObjectList<OlapStore> ChildStores() const;
+
+    // $QUORVYX_OLAP_ROOT, or quorvyx/olap below the user's data folder when it is not set.
+    static QString repositoryRoot();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace olap

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "olap/Olap.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace olap::detail {
+
+class CubeNode;
+class CustomPropertyNode;
+class DataSourceNode;
+class DatabaseNode;
+class MemberPropertyNode;
+struct DimensionData;
+
+// The processing state of one object that can be processed (a shared or private dimension, a cube,
+// a partition), and where its entry stands in the document.
+struct ProcessInfo {
+    QString key;          // unique within the document: kind and name(s)
+    std::string pointer;  // JSON pointer of the object's entry
+    int state = 0;
+    QDateTime lastProcessed; // UTC; null when never processed
+    QString error;           // the processing error that the entry names, if any
+    DimensionData* dimension = nullptr; // the object itself: one of these two
+    CubeNode* cube = nullptr;
+};
+
+// What a level is, wherever it is seen (database, cube or partition).
+struct LevelData {
+    QString name;
+    QString description;
+    int columnSize = 0;
+    int columnType = 0;
+    int estimatedSize = 0;
+    int levelType = 0;
+    QString memberKeyColumn;
+    QString memberNameColumn;
+    int ordering = 0;
+    bool uniqueItems = false;
+    bool isDisabled = false;
+    bool isAggregatable = true;
+    int subType = 0;
+    std::vector<MemberPropertyNode*> memberProperties;
+};
+
+// What a dimension is, wherever it is seen. A private dimension has its cube as owner and the
+// cube's name, "^" and its own name as name.
+struct DimensionData {
+    QString name;
+    QString description;
+    int dimensionType = 0;
+    int subType = 0;
+    bool isShared = false;
+    bool isTemporary = false;
+    DataSourceNode* dataSource = nullptr;
+    QString fromClause;
+    QString joinClause;
+    std::vector<CustomPropertyNode*> customProperties;
+    std::vector<LevelData*> levels;
+    ProcessInfo process;
+    CubeNode* owner = nullptr;
+};
+
+// One database as read from its document: owns every object of the database. Objects are handed
+// out as shared pointers that share ownership of the whole document, so the graph inside needs
+// only plain pointers and has no cycles.
+class DatabaseDocument : public std::enable_shared_from_this<DatabaseDocument> {
+public:
+    explicit DatabaseDocument(QString filePath);
+    ~DatabaseDocument();
+
+    const QString& filePath() const { return filePath_; }
+    DatabaseNode* database = nullptr;
+    // The document's bytes as last read or written by this program.
+    QByteArray loadedBytes;
+
+    template <class T, class... Args>
+    T* make(Args&&... args)
+    {
+        auto object = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = object.get();
+        objects_.push_back(std::move(object));
+        return raw;
+    }
+    DimensionData* makeDimension() { return &dimensions_.emplace_back(); }
+    LevelData* makeLevel() { return &levels_.emplace_back(); }
+
+    template <class T>
+    std::shared_ptr<T> share(T* object) const
+    {
+        return std::shared_ptr<T>(shared_from_this(), object);
+    }
+    template <class T, class Node>
+    OlapObjectList<T> list(const std::vector<Node*>& nodes, QString what) const
+    {
+        std::vector<std::shared_ptr<T>> items;
+        items.reserve(nodes.size());
+        for (Node* node : nodes)
+            items.push_back(share<T>(node));
+        return OlapObjectList<T>(std::move(items), std::move(what));
+    }
+
+    void addProcessable(ProcessInfo* info);
+    ProcessInfo* processable(const QString& key) const { return processables_.value(key); }
+
+    // Brings the processing states up to date with the document on disk, so that processing done
+    // by another program shows. The structure read at Connect stays as it was.
+    void refreshStates(const QString& source);
+    // Takes the states of a fresh reading of the same document, together with its bytes.
+    void adoptStates(const DatabaseDocument& fresh);
+
+private:
+    QString filePath_;
+    std::vector<std::unique_ptr<OlapObject>> objects_;
+    std::deque<DimensionData> dimensions_;
+    std::deque<LevelData> levels_;
+    QHash<QString, ProcessInfo*> processables_;
+};
+
+} // namespace olap::detail

@@ -1,0 +1,220 @@
+#include "DocumentReader.h"
+
+#include "olap/OlapError.h"
+
+#include <limits>
+
+namespace olap::detail {
+
+QString jsonTypeText(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::null: return QStringLiteral("null");
+    case Json::value_t::object: return QStringLiteral("an object");
+    case Json::value_t::array: return QStringLiteral("a list");
+    case Json::value_t::string: return QStringLiteral("a text");
+    case Json::value_t::boolean: return QStringLiteral("true or false");
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return QStringLiteral("a whole number");
+    case Json::value_t::number_float: return QStringLiteral("a number with a fraction");
+    default: return QStringLiteral("a value of another kind");
+    }
+}
+
+bool isValidName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+// DocumentReader
+
+DocumentReader::DocumentReader(QString filePath, QString source)
+    : filePath_(std::move(filePath)), source_(std::move(source))
+{
+}
+
+void DocumentReader::fail(const QString& problem, const std::string& pointer) const
+{
+    QString text = QStringLiteral("OLAP database document '%1': ").arg(filePath_);
+    if (!context_.isEmpty())
+        text += context_.join(QLatin1String(" > ")) + QLatin1String(": ");
+    text += problem;
+    if (!pointer.empty())
+        text += QStringLiteral(" (at %1)").arg(QString::fromStdString(pointer));
+    text += QLatin1Char('.');
+    throw OlapError(ErrorCode::DocumentMalformed, text, source_);
+}
+
+DocumentReader::Scope::Scope(DocumentReader& reader, QString what) : reader_(reader)
+{
+    reader_.context_.append(std::move(what));
+}
+
+DocumentReader::Scope::~Scope()
+{
+    reader_.context_.removeLast();
+}
+
+void DocumentReader::Scope::rename(QString what)
+{
+    reader_.context_.last() = std::move(what);
+}
+
+// ObjectReader
+
+ObjectReader::ObjectReader(const DocumentReader& reader, const Json& value, std::string pointer)
+    : reader_(reader), value_(value), pointer_(std::move(pointer))
+{
+    if (!value_.is_object())
+        reader_.fail(QStringLiteral("an object was expected, not %1").arg(jsonTypeText(value_)),
+                     pointer_.empty() ? std::string("/") : pointer_);
+}
+
+void ObjectReader::fail(const QString& problem, const char* key) const
+{
+    reader_.fail(problem, key ? pointerOf(key) : (pointer_.empty() ? std::string("/") : pointer_));
+}
+
+const Json* ObjectReader::member(const char* key)
+{
+    used_.insert(key);
+    const auto found = value_.find(key);
+    if (found == value_.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+bool ObjectReader::has(const char* key) const
+{
+    const auto found = value_.find(key);
+    return found != value_.end() && !found->is_null();
+}
+
+QString ObjectReader::name()
+{
+    const Json* value = member("name");
+    if (!value)
+        fail(QStringLiteral("the member \"name\" is missing"));
+    if (!value->is_string())
+        fail(QStringLiteral("\"name\" must be a text, not %1").arg(jsonTypeText(*value)), "name");
+    const QString name = QString::fromStdString(value->get<std::string>());
+    if (!isValidName(name))
+        fail(QStringLiteral("\"name\" must not be empty nor hold control characters"), "name");
+    return name;
+}
+
+QString ObjectReader::text(const char* key)
+{
+    const Json* value = member(key);
+    if (!value)
+        return {};
+    if (!value->is_string())
+        fail(QStringLiteral("\"%1\" must be a text, not %2").arg(QLatin1String(key), jsonTypeText(*value)), key);
+    return QString::fromStdString(value->get<std::string>());
+}
+
+QStringList ObjectReader::names(const char* key)
+{
+    QStringList result;
+    const Json* list = array(key);
+    if (!list)
+        return result;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& item = (*list)[i];
+        if (!item.is_string() || !isValidName(QString::fromStdString(item.get<std::string>())))
+            reader_.fail(QStringLiteral("each entry of \"%1\" must be a name (a text that is not empty)")
+                             .arg(QLatin1String(key)),
+                         pointerOf(key, i));
+        result.append(QString::fromStdString(item.get<std::string>()));
+    }
+    return result;
+}
+
+int ObjectReader::integer(const char* key, int min, int max, int fallback)
+{
+    const Json* value = member(key);
+    if (!value)
+        return fallback;
+    const bool whole = value->is_number_integer();
+    const auto problem = [&] {
+        return QStringLiteral("\"%1\" must be a whole number from %2 to %3, not %4")
+            .arg(QLatin1String(key))
+            .arg(min)
+            .arg(max)
+            .arg(whole ? QString::fromStdString(value->dump()) : jsonTypeText(*value));
+    };
+    if (!whole)
+        fail(problem(), key);
+    if (value->is_number_unsigned()) {
+        if (value->get<std::uint64_t>() > static_cast<std::uint64_t>(max))
+            fail(problem(), key);
+        return static_cast<int>(value->get<std::uint64_t>());
+    }
+    const auto number = value->get<std::int64_t>();
+    if (number < min || number > max)
+        fail(problem(), key);
+    return static_cast<int>(number);
+}
+
+double ObjectReader::number(const char* key)
+{
+    const Json* value = member(key);
+    if (!value)
+        return 0;
+    if (!value->is_number())
+        fail(QStringLiteral("\"%1\" must be a number, not %2").arg(QLatin1String(key), jsonTypeText(*value)), key);
+    return value->get<double>();
+}
+
+bool ObjectReader::flag(const char* key, bool fallback)
+{
+    const Json* value = member(key);
+    if (!value)
+        return fallback;
+    if (!value->is_boolean())
+        fail(QStringLiteral("\"%1\" must be true or false, not %2").arg(QLatin1String(key), jsonTypeText(*value)), key);
+    return value->get<bool>();
+}
+
+QDateTime ObjectReader::dateTime(const char* key)
+{
+    const QString value = text(key);
+    if (value.isEmpty())
+        return {};
+    const QDateTime result = QDateTime::fromString(value, Qt::ISODate);
+    if (!result.isValid())
+        fail(QStringLiteral("\"%1\" must be a date and time such as 2024-03-31T18:45:00Z, not '%2'")
+                 .arg(QLatin1String(key), value),
+             key);
+    return result.toUTC();
+}
+
+const Json* ObjectReader::array(const char* key)
+{
+    const Json* value = member(key);
+    if (value && !value->is_array())
+        fail(QStringLiteral("\"%1\" must be a list, not %2").arg(QLatin1String(key), jsonTypeText(*value)), key);
+    return value;
+}
+
+const Json* ObjectReader::object(const char* key)
+{
+    const Json* value = member(key);
+    if (value && !value->is_object())
+        fail(QStringLiteral("\"%1\" must be an object, not %2").arg(QLatin1String(key), jsonTypeText(*value)), key);
+    return value;
+}
+
+void ObjectReader::finish() const
+{
+    for (auto it = value_.begin(); it != value_.end(); ++it)
+        if (!used_.count(it.key()))
+            fail(QStringLiteral("unknown member \"%1\"").arg(QString::fromStdString(it.key())), it.key().c_str());
+}
+
+} // namespace olap::detail

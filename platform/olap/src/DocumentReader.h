@@ -1,0 +1,88 @@
+#pragma once
+
+// Reading a database document with checks: every value is checked for its type and range, unknown
+// members are refused, and a failure names the file, the object (database > cube 'Sales' >
+// measure 2) and what is wrong.
+#include <nlohmann/json.hpp>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <set>
+#include <string>
+
+namespace olap::detail {
+
+// Keeps the members of an object in the order of the document, so that writing it back changes
+// only what processing changed.
+using Json = nlohmann::ordered_json;
+
+class DocumentReader {
+public:
+    DocumentReader(QString filePath, QString source);
+
+    // Raises DocumentMalformed for the object being read.
+    [[noreturn]] void fail(const QString& problem, const std::string& pointer = {}) const;
+
+    // Names the object being read, for the messages, while it lives.
+    class Scope {
+    public:
+        Scope(DocumentReader& reader, QString what);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        void rename(QString what);
+
+    private:
+        DocumentReader& reader_;
+    };
+
+private:
+    QString filePath_;
+    QString source_;
+    QStringList context_;
+};
+
+// The members of one JSON object. An absent member and a null one give the default.
+class ObjectReader {
+public:
+    ObjectReader(const DocumentReader& reader, const Json& value, std::string pointer);
+
+    // The required, non-empty "name".
+    QString name();
+    QString text(const char* key);
+    // A list of names (references to other objects).
+    QStringList names(const char* key);
+    int integer(const char* key, int min, int max, int fallback = 0);
+    double number(const char* key);
+    bool flag(const char* key, bool fallback = false);
+    QDateTime dateTime(const char* key);
+    const Json* array(const char* key);
+    const Json* object(const char* key);
+    bool has(const char* key) const;
+
+    // Refuses the members that no read asked for.
+    void finish() const;
+
+    const std::string& pointer() const { return pointer_; }
+    std::string pointerOf(const std::string& key) const { return pointer_ + "/" + key; }
+    std::string pointerOf(const std::string& key, std::size_t index) const
+    {
+        return pointerOf(key) + "/" + std::to_string(index);
+    }
+    [[noreturn]] void fail(const QString& problem, const char* key = nullptr) const;
+
+private:
+    const Json* member(const char* key);
+
+    const DocumentReader& reader_;
+    const Json& value_;
+    std::string pointer_;
+    std::set<std::string> used_;
+};
+
+QString jsonTypeText(const Json& value);
+// A name that can stand in a repository: not empty, without control characters.
+bool isValidName(const QString& name);
+
+} // namespace olap::detail

@@ -1,0 +1,83 @@
+// Several programs using one repository at once, as the console, the reports and the processing
+// program do.
+#include "TestRepository.h"
+
+#include <QDir>
+#include <QProcess>
+
+using namespace olap;
+using olap::test::TestRepository;
+
+namespace {
+
+// Starts the helper program that processes objects of one database in a process of its own.
+std::unique_ptr<QProcess> startProcessor(const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(QVYX_OLAP_TEST_PROCESSOR), arguments);
+    EXPECT_TRUE(process->waitForStarted(30000));
+    return process;
+}
+
+void expectFinished(QProcess& process)
+{
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+}
+
+TEST(SharedRepository, ProcessingByAnotherProgramShowsInAConnectedServer)
+{
+    TestRepository repository;
+    repository.write(QStringLiteral("srv"), QStringLiteral("shop.json"), test::shopDocument());
+    const auto server = test::connectTo(QStringLiteral("srv"));
+    const auto shop = server->ChildStores().Item(1);
+    const auto time = shop->Dimensions().Item(QStringLiteral("Time"));
+    const auto sales = shop->ChildStores().Item(QStringLiteral("Sales"));
+    ASSERT_EQ(time->ProcessState(), 0);
+
+    auto other = startProcessor({QStringLiteral("srv"), QStringLiteral("Shop"), QStringLiteral("dim:Time"),
+                                 QStringLiteral("dim:Store")});
+    expectFinished(*other);
+
+    EXPECT_EQ(time->ProcessState(), 1);
+    EXPECT_TRUE(time->LastProcessed().isValid());
+    EXPECT_EQ(sales->Dimensions().Item(QStringLiteral("Store"))->ProcessState(), 1);
+    // The order rule is checked against the repository, not against what this program read.
+    EXPECT_NO_THROW(sales->Process(ProcessFull));
+
+    other = startProcessor({QStringLiteral("srv"), QStringLiteral("Shop"), QStringLiteral("cube:Both")});
+    ASSERT_TRUE(other->waitForFinished(120000));
+    EXPECT_EQ(other->exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(other->readAllStandardError()).contains(QStringLiteral("source cube 'Stock'")));
+}
+
+TEST(SharedRepository, TwoProgramsProcessingAtOnceLoseNoUpdate)
+{
+    constexpr int perProgram = 25;
+    QByteArray dimensions;
+    QStringList first, second;
+    for (int i = 0; i < 2 * perProgram; ++i) {
+        const QString name = QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0'));
+        dimensions += (i ? ",\n" : "") + QStringLiteral(R"({ "name": "%1", "levels": [ { "name": "L" } ] })").arg(name).toUtf8();
+        (i % 2 ? second : first).append(QStringLiteral("dim:") + name);
+    }
+    TestRepository repository;
+    repository.write(QStringLiteral("srv"), QStringLiteral("many.json"),
+                     R"({ "name": "Many", "dimensions": [ )" + dimensions + " ] }");
+    const QString barrier = QDir(repository.root()).filePath(QStringLiteral("barrier"));
+    QDir().mkpath(barrier);
+
+    const QStringList common = {QStringLiteral("srv"), QStringLiteral("Many"), QStringLiteral("--barrier"), barrier};
+    auto a = startProcessor(common + QStringList{QStringLiteral("a"), QStringLiteral("2")} + first);
+    auto b = startProcessor(common + QStringList{QStringLiteral("b"), QStringLiteral("2")} + second);
+    expectFinished(*a);
+    expectFinished(*b);
+
+    int processed = 0;
+    for (const auto& dimension : test::connectTo(QStringLiteral("srv"))->ChildStores().Item(1)->Dimensions())
+        processed += dimension->ProcessState();
+    EXPECT_EQ(processed, 2 * perProgram);
+}
+
+} // namespace
