@@ -1,0 +1,231 @@
+#include "importlogscan/LogScan.h"
+
+#include "importlogscan/Windows1252.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+
+namespace importlogscan {
+
+QString binaryPartMarker()
+{
+    return QStringLiteral("  .... Hiding BINARY part ");
+}
+
+void LogRows::FreeBlock::operator()(qint64* block) const
+{
+    std::free(block);
+}
+
+void LogRows::append(qint64 value)
+{
+    if ((size_ & (blockSize - 1)) == 0) {
+        constexpr std::size_t bytes = blockSize * sizeof(qint64);
+        auto* block = static_cast<qint64*>(std::aligned_alloc(bytes, bytes));
+        if (!block)
+            throw std::bad_alloc();
+        blocks_.emplace_back(block);
+    }
+    blocks_.back()[size_ & (blockSize - 1)] = value;
+    ++size_;
+}
+
+namespace {
+
+constexpr qsizetype readSize = qsizetype(1) << 20;
+
+// Finds where each error text next occurs in a buffer and remembers it, so that the search runs
+// over the buffer once per text, however many lines there are: a line is an error line when a
+// text's next occurrence at or after the line's start ends before the line does. Error texts hold
+// no line ends, so an occurrence never spans two lines.
+class ErrorTextFinder {
+public:
+    explicit ErrorTextFinder(const QStringList& errorTexts)
+    {
+        for (const QString& text : errorTexts) {
+            // A text the code page cannot write can never occur in a line read in it.
+            if (std::optional<QByteArray> bytes = toWindows1252(text))
+                texts_.push_back({*bytes, -1});
+        }
+    }
+
+    void startBuffer(const char* data, qsizetype size)
+    {
+        data_ = data;
+        size_ = size;
+        for (Text& text : texts_)
+            text.next = -1;
+    }
+
+    bool occursIn(qsizetype begin, qsizetype end)
+    {
+        for (Text& text : texts_) {
+            if (text.next < begin) {
+                const void* hit = memmem(data_ + begin, size_t(size_ - begin), text.bytes.constData(),
+                                         size_t(text.bytes.size()));
+                text.next = hit ? static_cast<const char*>(hit) - data_ : size_;
+            }
+            if (text.next < size_ && text.next + text.bytes.size() <= end)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Text {
+        QByteArray bytes;
+        qsizetype next;  // offset of the next occurrence in the buffer; the buffer's size for none
+    };
+    std::vector<Text> texts_;
+    const char* data_ = nullptr;
+    qsizetype size_ = 0;
+};
+
+// Finds the next line end (CR or LF) in a buffer, remembering the next of each, so that the
+// buffer is looked through once for each whatever the mix of line ends.
+class LineEndFinder {
+public:
+    void startBuffer(const char* data, qsizetype size)
+    {
+        data_ = data;
+        size_ = size;
+        nextCr_ = nextLf_ = -1;
+    }
+
+    // The offset of the first CR or LF at or after `from`, or the buffer's size for none.
+    qsizetype next(qsizetype from)
+    {
+        if (nextCr_ < from)
+            nextCr_ = find('\r', from);
+        if (nextLf_ < from)
+            nextLf_ = find('\n', from);
+        return std::min(nextCr_, nextLf_);
+    }
+
+private:
+    qsizetype find(char c, qsizetype from) const
+    {
+        const void* hit = memchr(data_ + from, c, size_t(size_ - from));
+        return hit ? static_cast<const char*>(hit) - data_ : size_;
+    }
+
+    const char* data_ = nullptr;
+    qsizetype size_ = 0;
+    qsizetype nextCr_ = -1;
+    qsizetype nextLf_ = -1;
+};
+
+class Scanner {
+public:
+    Scanner(LogScan& scan, const QStringList& errorTexts) : scan_(scan), errorTexts_(errorTexts) {}
+
+    // Takes the complete lines of a buffer that starts at `fileOffset` and returns how many bytes
+    // they fill. A line is complete when its end is in the buffer and, for a CR, the byte after it
+    // is too (it may be the LF of a CR LF); at the end of the file every line is complete. Stops
+    // early, and says so through full(), when the list cannot take another row.
+    qsizetype take(const char* data, qsizetype size, qint64 fileOffset, bool atEnd)
+    {
+        errorTexts_.startBuffer(data, size);
+        lineEnds_.startBuffer(data, size);
+        qsizetype begin = 0;
+        while (begin < size) {
+            const qsizetype end = lineEnds_.next(begin);
+            qsizetype next;
+            if (end == size) {
+                if (!atEnd)
+                    break;
+                next = size;
+            } else if (data[end] == '\r') {
+                if (end + 1 < size)
+                    next = data[end + 1] == '\n' ? end + 2 : end + 1;
+                else if (atEnd)
+                    next = end + 1;
+                else
+                    break;
+            } else {
+                next = end + 1;
+            }
+            if (scan_.rows.size() >= INT_MAX) {
+                full_ = true;
+                break;
+            }
+            takeLine(data, begin, end, fileOffset);
+            begin = next;
+        }
+        return begin;
+    }
+
+    bool full() const { return full_; }
+
+private:
+    void takeLine(const char* data, qsizetype begin, qsizetype end, qint64 fileOffset)
+    {
+        if (end > begin && data[begin] == 'X') {
+            if (!inBinaryPart_)
+                scan_.rows.appendMarker(fileOffset + begin);
+            inBinaryPart_ = true;
+            return;
+        }
+        inBinaryPart_ = false;
+        const int row = int(scan_.rows.size());
+        scan_.rows.appendLine(fileOffset + begin);
+        if (end - begin > scan_.longestLine.size())
+            scan_.longestLine = QByteArray(data + begin, end - begin);
+        if (errorTexts_.occursIn(begin, end))
+            scan_.errorRows.push_back(row);
+    }
+
+    LogScan& scan_;
+    ErrorTextFinder errorTexts_;
+    LineEndFinder lineEnds_;
+    bool inBinaryPart_ = false;
+    bool full_ = false;
+};
+
+} // namespace
+
+LogScan scanLogFile(const QString& path, const QStringList& errorTexts)
+{
+    LogScan scan;
+    scan.file = std::make_unique<QFile>(path);
+    if (!scan.file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        scan.failure = scan.file->errorString();
+        return scan;
+    }
+
+    Scanner scanner(scan, errorTexts);
+    // The buffer holds the unfinished last line of one read and the bytes of the next; it grows
+    // only when a single line does not fit.
+    QByteArray buffer(readSize, Qt::Uninitialized);
+    qsizetype held = 0;
+    qint64 bufferOffset = 0;
+    for (;;) {
+        if (buffer.size() - held < readSize)
+            buffer.resize(held + readSize);
+        const qint64 got = scan.file->read(buffer.data() + held, buffer.size() - held);
+        if (got < 0) {
+            scan.failure = scan.file->errorString();
+            return scan;
+        }
+        const bool atEnd = got == 0;
+        held += got;
+        const qsizetype taken = scanner.take(buffer.constData(), held, bufferOffset, atEnd);
+        bufferOffset += taken;
+        scan.scannedBytes = bufferOffset;
+        if (scanner.full()) {
+            scan.failure = QStringLiteral("The log has more lines than the list can hold.");
+            return scan;
+        }
+        if (atEnd)
+            break;
+        held -= taken;
+        std::memmove(buffer.data(), buffer.constData() + taken, size_t(held));
+    }
+    scan.complete = true;
+    return scan;
+}
+
+} // namespace importlogscan
