@@ -1,0 +1,210 @@
+// bbadmin: administration of a Broadbase server folder.
+#include "DataSourceFiles.h"
+
+#include "broadbase/ScriptFile.h"
+#include "broadbase/Server.h"
+#include "broadbase/ServerError.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace broadbase;
+
+constexpr const char* Usage = R"(Usage:
+  bbadmin create-server FOLDER
+  bbadmin add-user FOLDER USER (--password-stdin | --password-env VARIABLE)
+  bbadmin create-schema FOLDER NAME...
+  bbadmin create-tablespace FOLDER NAME
+  bbadmin add-datafile FOLDER TABLESPACE PATH --size SIZE [--free-blocks N]
+      SIZE: megabytes followed by M (20M), or blocks (640); 32 blocks make a megabyte
+  bbadmin run FOLDER FILE
+      runs the statements of FILE as the server's owner (names without a schema mean SYSTEM);
+      ";" or a line holding only "/" ends a statement, and a "create or replace script" ends at "/"
+  bbadmin write-dsn FOLDER INI_FOLDER --driver DRIVER_PATH [--dsn NAME] [--server COMPUTER]
+      writes the driver into INI_FOLDER/odbcinst.ini and the data source into INI_FOLDER/odbc.ini;
+      the data source is called BB_AUTO_DS_ and this computer's name unless --dsn names it
+Passwords are never given on the command line.
+)";
+
+struct UsageError {
+    std::string text;
+};
+
+// Options of the form --name value that follow the positional arguments.
+class Arguments {
+public:
+    Arguments(int argc, char** argv, std::size_t first)
+    {
+        for (int i = static_cast<int>(first); i < argc; ++i) {
+            std::string a = argv[i];
+            if (a.rfind("--", 0) == 0) {
+                if (a == "--password-stdin") {
+                    options_[a] = "";
+                    continue;
+                }
+                if (i + 1 >= argc)
+                    throw UsageError{a + " needs a value"};
+                options_[a] = argv[++i];
+            } else {
+                positional_.push_back(a);
+            }
+        }
+    }
+    const std::vector<std::string>& positional() const { return positional_; }
+    bool has(const std::string& option) const { return options_.count(option) > 0; }
+    std::string option(const std::string& name, const std::string& fallback = {}) const
+    {
+        auto it = options_.find(name);
+        return it == options_.end() ? fallback : it->second;
+    }
+    void expect(std::size_t min, std::size_t max) const
+    {
+        if (positional_.size() < min || positional_.size() > max)
+            throw UsageError{"wrong number of arguments"};
+    }
+
+private:
+    std::vector<std::string> positional_;
+    std::map<std::string, std::string> options_;
+};
+
+std::string readPassword(const Arguments& args)
+{
+    if (args.has("--password-env")) {
+        const char* value = std::getenv(args.option("--password-env").c_str());
+        if (value == nullptr || *value == '\0')
+            throw UsageError{"the variable " + args.option("--password-env") + " holds no password"};
+        return value;
+    }
+    if (args.has("--password-stdin")) {
+        std::string line;
+        std::getline(std::cin, line);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        return line;
+    }
+    throw UsageError{"give --password-stdin or --password-env VARIABLE"};
+}
+
+long long parseCount(const std::string& text, const char* what)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 12)
+        throw UsageError{std::string("invalid ") + what + ": " + text};
+    return std::stoll(text);
+}
+
+long long parseBlocks(std::string size)
+{
+    const bool megabytes = !size.empty() && (size.back() == 'M' || size.back() == 'm');
+    if (megabytes)
+        size.pop_back();
+    const long long n = parseCount(size, "size");
+    return megabytes ? n * 32 : n;
+}
+
+std::string absolute(const std::string& path)
+{
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+int runFile(Server& server, const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw UsageError{"cannot read " + file};
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> statements = splitStatements(text.str());
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        try {
+            server.session().execute(statements[i]);
+        } catch (const ServerError& error) {
+            std::cerr << file << ": statement " << (i + 1) << ": " << error.sqlState() << " " << error.message()
+                      << "\n";
+            return 1;
+        }
+    }
+    std::cout << statements.size() << " statements run\n";
+    return 0;
+}
+
+int run(int argc, char** argv)
+{
+    if (argc < 2)
+        throw UsageError{"no command"};
+    const std::string command = argv[1];
+    const Arguments args(argc, argv, 2);
+    const std::vector<std::string>& p = args.positional();
+
+    if (command == "create-server") {
+        args.expect(1, 1);
+        Server::create(p[0]);
+    } else if (command == "add-user") {
+        args.expect(2, 2);
+        Server server(p[0]);
+        server.addUser(p[1], readPassword(args));
+    } else if (command == "create-schema") {
+        args.expect(2, 1000);
+        Server server(p[0]);
+        for (std::size_t i = 1; i < p.size(); ++i)
+            server.createSchema(p[i]);
+    } else if (command == "create-tablespace") {
+        args.expect(2, 2);
+        Server(p[0]).createTablespace(p[1]);
+    } else if (command == "add-datafile") {
+        args.expect(3, 3);
+        if (!args.has("--size"))
+            throw UsageError{"add-datafile needs --size"};
+        const long long blocks = parseBlocks(args.option("--size"));
+        const long long freeBlocks = args.has("--free-blocks") ? parseCount(args.option("--free-blocks"), "free blocks")
+                                                               : blocks;
+        Server(p[0]).addDataFile(p[1], p[2], blocks, freeBlocks);
+    } else if (command == "run") {
+        args.expect(2, 2);
+        Server server(p[0]);
+        return runFile(server, p[1]);
+    } else if (command == "write-dsn") {
+        args.expect(2, 2);
+        if (!args.has("--driver"))
+            throw UsageError{"write-dsn needs --driver"};
+        Server check(p[0]); // the folder must hold a server
+        const std::filesystem::path ini(p[1]);
+        admin::writeIniSection(ini / "odbcinst.ini", admin::DriverName,
+                               {{"Description", "Broadbase server stand-in"}, {"Driver", absolute(args.option("--driver"))}});
+        const std::string dsn = args.option("--dsn", admin::automaticDataSourceName());
+        admin::writeIniSection(ini / "odbc.ini", dsn,
+                               {{"Description", "Broadbase server"},
+                                {"Driver", admin::DriverName},
+                                {"ServerFolder", absolute(p[0])},
+                                {"Server", args.option("--server", admin::computerName())}});
+        std::cout << dsn << "\n";
+    } else {
+        throw UsageError{"unknown command " + command};
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "bbadmin: " << error.text << "\n\n" << Usage;
+        return 2;
+    } catch (const ServerError& error) {
+        std::cerr << "bbadmin: " << error.sqlState() << " " << error.message() << "\n";
+        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "bbadmin: " << error.what() << "\n";
+        return 1;
+    }
+}

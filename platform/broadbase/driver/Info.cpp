@@ -1,0 +1,198 @@
+#include "Info.h"
+
+#include <array>
+
+namespace bbodbc::info {
+
+namespace {
+
+constexpr std::array<SQLUSMALLINT, 32> SupportedFunctions = {
+    SQL_API_SQLALLOCHANDLE,   SQL_API_SQLFREEHANDLE,   SQL_API_SQLSETENVATTR,    SQL_API_SQLGETENVATTR,
+    SQL_API_SQLCONNECT,       SQL_API_SQLDRIVERCONNECT, SQL_API_SQLDISCONNECT,   SQL_API_SQLSETCONNECTATTR,
+    SQL_API_SQLGETCONNECTATTR, SQL_API_SQLENDTRAN,     SQL_API_SQLEXECDIRECT,    SQL_API_SQLPREPARE,
+    SQL_API_SQLEXECUTE,       SQL_API_SQLBINDPARAMETER, SQL_API_SQLNUMPARAMS,    SQL_API_SQLNUMRESULTCOLS,
+    SQL_API_SQLDESCRIBECOL,   SQL_API_SQLCOLATTRIBUTE, SQL_API_SQLBINDCOL,       SQL_API_SQLFETCH,
+    SQL_API_SQLFETCHSCROLL,   SQL_API_SQLGETDATA,      SQL_API_SQLROWCOUNT,      SQL_API_SQLGETDIAGREC,
+    SQL_API_SQLGETDIAGFIELD,  SQL_API_SQLCLOSECURSOR,  SQL_API_SQLFREESTMT,      SQL_API_SQLGETINFO,
+    SQL_API_SQLGETFUNCTIONS,  SQL_API_SQLMORERESULTS,  SQL_API_SQLSETSTMTATTR,   SQL_API_SQLGETSTMTATTR,
+};
+
+} // namespace
+
+bool supports(SQLUSMALLINT function)
+{
+    for (SQLUSMALLINT f : SupportedFunctions) {
+        if (f == function)
+            return true;
+    }
+    return false;
+}
+
+InfoValue value(const Connection& c, SQLUSMALLINT infoType)
+{
+    using S = std::string;
+    using U16 = SQLUSMALLINT;
+    using U32 = SQLUINTEGER;
+    switch (infoType) {
+    // Names and versions
+    case SQL_DRIVER_NAME: return S("libbroadbaseodbc.so");
+    case SQL_DRIVER_VER: return S(DriverVersion);
+    case SQL_DRIVER_ODBC_VER: return S("03.00");
+    case SQL_DBMS_NAME: return S("Broadbase");
+    case SQL_DBMS_VER: return S(DriverVersion);
+    case SQL_DATA_SOURCE_NAME: return c.dataSource;
+    case SQL_SERVER_NAME: return c.serverName;
+    case SQL_USER_NAME: return c.session ? c.session->user() : S();
+    case SQL_DATABASE_NAME: return S();
+    case SQL_XOPEN_CLI_YEAR: return S("1995");
+    // Words and characters of the dialect
+    case SQL_IDENTIFIER_QUOTE_CHAR: return S("\"");
+    case SQL_CATALOG_NAME_SEPARATOR: return S(".");
+    case SQL_CATALOG_TERM: return S();
+    case SQL_CATALOG_NAME: return S("N");
+    case SQL_SCHEMA_TERM: return S("schema");
+    case SQL_TABLE_TERM: return S("table");
+    case SQL_PROCEDURE_TERM: return S("script");
+    case SQL_SEARCH_PATTERN_ESCAPE: return S("\\");
+    case SQL_SPECIAL_CHARACTERS: return S("$#");
+    case SQL_KEYWORDS: return S("SCRIPT,TABLESPACE,DATAFILE");
+    case SQL_COLLATION_SEQ: return S("UTF-8");
+    // Yes-or-no features
+    case SQL_ACCESSIBLE_TABLES: return S("Y");
+    case SQL_ACCESSIBLE_PROCEDURES: return S("N");
+    case SQL_DATA_SOURCE_READ_ONLY: return S(c.accessMode == SQL_MODE_READ_ONLY ? "Y" : "N");
+    case SQL_EXPRESSIONS_IN_ORDERBY: return S("Y");
+    case SQL_MULT_RESULT_SETS: return S("N");
+    case SQL_MULTIPLE_ACTIVE_TXN: return S("Y");
+    case SQL_NEED_LONG_DATA_LEN: return S("N");
+    case SQL_OUTER_JOINS: return S("Y");
+    case SQL_PROCEDURES: return S("N");
+    case SQL_ROW_UPDATES: return S("N");
+    case SQL_COLUMN_ALIAS: return S("Y");
+    case SQL_ORDER_BY_COLUMNS_IN_SELECT: return S("N");
+    case SQL_LIKE_ESCAPE_CLAUSE: return S("Y");
+    case SQL_INTEGRITY: return S("N");
+    case SQL_DESCRIBE_PARAMETER: return S("N");
+    case SQL_MAX_ROW_SIZE_INCLUDES_LONG: return S("Y");
+    // Limits and behaviour (16 bits)
+    case SQL_MAX_DRIVER_CONNECTIONS: return U16(0);
+    case SQL_MAX_CONCURRENT_ACTIVITIES: return U16(0);
+    case SQL_TXN_CAPABLE: return U16(SQL_TC_ALL);
+    case SQL_CURSOR_COMMIT_BEHAVIOR: return U16(SQL_CB_PRESERVE);
+    case SQL_CURSOR_ROLLBACK_BEHAVIOR: return U16(SQL_CB_CLOSE);
+    case SQL_IDENTIFIER_CASE: return U16(SQL_IC_MIXED);
+    case SQL_QUOTED_IDENTIFIER_CASE: return U16(SQL_IC_MIXED);
+    case SQL_NULL_COLLATION: return U16(SQL_NC_LOW);
+    case SQL_CONCAT_NULL_BEHAVIOR: return U16(SQL_CB_NULL);
+    case SQL_CORRELATION_NAME: return U16(SQL_CN_ANY);
+    case SQL_NON_NULLABLE_COLUMNS: return U16(SQL_NNC_NON_NULL);
+    case SQL_FILE_USAGE: return U16(SQL_FILE_NOT_SUPPORTED);
+    case SQL_GROUP_BY: return U16(SQL_GB_GROUP_BY_CONTAINS_SELECT);
+    case SQL_CATALOG_LOCATION: return U16(0);
+    case SQL_MAX_COLUMN_NAME_LEN:
+    case SQL_MAX_SCHEMA_NAME_LEN:
+    case SQL_MAX_TABLE_NAME_LEN:
+    case SQL_MAX_IDENTIFIER_LEN:
+    case SQL_MAX_USER_NAME_LEN: return U16(128);
+    case SQL_MAX_CATALOG_NAME_LEN:
+    case SQL_MAX_PROCEDURE_NAME_LEN:
+    case SQL_MAX_CURSOR_NAME_LEN:
+    case SQL_MAX_COLUMNS_IN_GROUP_BY:
+    case SQL_MAX_COLUMNS_IN_INDEX:
+    case SQL_MAX_COLUMNS_IN_ORDER_BY:
+    case SQL_MAX_COLUMNS_IN_SELECT:
+    case SQL_MAX_COLUMNS_IN_TABLE:
+    case SQL_MAX_TABLES_IN_SELECT: return U16(0);
+    case SQL_ODBC_API_CONFORMANCE: return U16(SQL_OAC_LEVEL1);
+    case SQL_ODBC_SQL_CONFORMANCE: return U16(SQL_OSC_MINIMUM);
+    case SQL_ODBC_SAG_CLI_CONFORMANCE: return U16(SQL_OSCC_COMPLIANT);
+    case SQL_ACTIVE_ENVIRONMENTS: return U16(0);
+    // Limits and capabilities (32 bits)
+    case SQL_GETDATA_EXTENSIONS: return U32(SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND);
+    case SQL_SCROLL_OPTIONS: return U32(SQL_SO_FORWARD_ONLY);
+    case SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1: return U32(SQL_CA1_NEXT);
+    case SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2: return U32(SQL_CA2_READ_ONLY_CONCURRENCY | SQL_CA2_MAX_ROWS_SELECT);
+    case SQL_DYNAMIC_CURSOR_ATTRIBUTES1:
+    case SQL_DYNAMIC_CURSOR_ATTRIBUTES2:
+    case SQL_KEYSET_CURSOR_ATTRIBUTES1:
+    case SQL_KEYSET_CURSOR_ATTRIBUTES2:
+    case SQL_STATIC_CURSOR_ATTRIBUTES1:
+    case SQL_STATIC_CURSOR_ATTRIBUTES2: return U32(0);
+    case SQL_TXN_ISOLATION_OPTION:
+    case SQL_DEFAULT_TXN_ISOLATION: return U32(SQL_TXN_SERIALIZABLE);
+    case SQL_SCHEMA_USAGE: return U32(SQL_SU_DML_STATEMENTS | SQL_SU_TABLE_DEFINITION);
+    case SQL_OJ_CAPABILITIES: return U32(SQL_OJ_LEFT | SQL_OJ_NESTED | SQL_OJ_NOT_ORDERED | SQL_OJ_ALL_COMPARISON_OPS);
+    case SQL_SUBQUERIES:
+        return U32(SQL_SQ_CORRELATED_SUBQUERIES | SQL_SQ_COMPARISON | SQL_SQ_EXISTS | SQL_SQ_IN | SQL_SQ_QUANTIFIED);
+    case SQL_UNION: return U32(SQL_U_UNION | SQL_U_UNION_ALL);
+    case SQL_AGGREGATE_FUNCTIONS:
+        return U32(SQL_AF_ALL | SQL_AF_AVG | SQL_AF_COUNT | SQL_AF_DISTINCT | SQL_AF_MAX | SQL_AF_MIN | SQL_AF_SUM);
+    case SQL_DROP_TABLE: return U32(SQL_DT_DROP_TABLE);
+    case SQL_CREATE_TABLE: return U32(SQL_CT_CREATE_TABLE | SQL_CT_COLUMN_CONSTRAINT | SQL_CT_TABLE_CONSTRAINT);
+    case SQL_PARAM_ARRAY_ROW_COUNTS: return U32(SQL_PARC_NO_BATCH);
+    case SQL_PARAM_ARRAY_SELECTS: return U32(SQL_PAS_NO_SELECT);
+    case SQL_ASYNC_MODE: return U32(SQL_AM_NONE);
+    case SQL_SQL_CONFORMANCE: return U32(SQL_SC_SQL92_ENTRY);
+    case SQL_ODBC_INTERFACE_CONFORMANCE: return U32(SQL_OIC_CORE);
+    case SQL_MAX_ROW_SIZE:
+    case SQL_MAX_STATEMENT_LEN:
+    case SQL_MAX_CHAR_LITERAL_LEN:
+    case SQL_MAX_BINARY_LITERAL_LEN:
+    case SQL_MAX_INDEX_SIZE:
+    case SQL_MAX_ASYNC_CONCURRENT_STATEMENTS: return U32(0);
+    case SQL_ALTER_TABLE:
+    case SQL_BATCH_SUPPORT:
+    case SQL_BATCH_ROW_COUNT:
+    case SQL_BOOKMARK_PERSISTENCE:
+    case SQL_CONVERT_FUNCTIONS:
+    case SQL_NUMERIC_FUNCTIONS:
+    case SQL_STRING_FUNCTIONS:
+    case SQL_SYSTEM_FUNCTIONS:
+    case SQL_TIMEDATE_FUNCTIONS:
+    case SQL_TIMEDATE_ADD_INTERVALS:
+    case SQL_TIMEDATE_DIFF_INTERVALS:
+    case SQL_POS_OPERATIONS:
+    case SQL_POSITIONED_STATEMENTS:
+    case SQL_LOCK_TYPES:
+    case SQL_STATIC_SENSITIVITY:
+    case SQL_CATALOG_USAGE:
+    case SQL_DATETIME_LITERALS:
+    case SQL_DDL_INDEX:
+    case SQL_INDEX_KEYWORDS:
+    case SQL_INFO_SCHEMA_VIEWS:
+    case SQL_CREATE_VIEW:
+    case SQL_DROP_VIEW:
+    case SQL_CREATE_SCHEMA:
+    case SQL_DROP_SCHEMA:
+    case SQL_CREATE_ASSERTION:
+    case SQL_DROP_ASSERTION:
+    case SQL_CREATE_CHARACTER_SET:
+    case SQL_DROP_CHARACTER_SET:
+    case SQL_CREATE_COLLATION:
+    case SQL_DROP_COLLATION:
+    case SQL_CREATE_DOMAIN:
+    case SQL_DROP_DOMAIN:
+    case SQL_CREATE_TRANSLATION:
+    case SQL_DROP_TRANSLATION:
+    case SQL_SQL92_DATETIME_FUNCTIONS:
+    case SQL_SQL92_FOREIGN_KEY_DELETE_RULE:
+    case SQL_SQL92_FOREIGN_KEY_UPDATE_RULE:
+    case SQL_SQL92_GRANT:
+    case SQL_SQL92_NUMERIC_VALUE_FUNCTIONS:
+    case SQL_SQL92_PREDICATES:
+    case SQL_SQL92_RELATIONAL_JOIN_OPERATORS:
+    case SQL_SQL92_REVOKE:
+    case SQL_SQL92_ROW_VALUE_CONSTRUCTOR:
+    case SQL_SQL92_STRING_FUNCTIONS:
+    case SQL_SQL92_VALUE_EXPRESSIONS:
+    case SQL_STANDARD_CLI_CONFORMANCE:
+        return U32(0);
+    default:
+        break;
+    }
+    if (infoType >= SQL_CONVERT_BIGINT && infoType <= SQL_CONVERT_VARCHAR)
+        return U32(0);
+    throw OdbcError("HY096", "Information type out of range: " + std::to_string(infoType));
+}
+
+} // namespace bbodbc::info

@@ -1,0 +1,324 @@
+#include "Values.h"
+
+#include "Text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace bbodbc::values {
+
+namespace {
+
+using broadbase::ColumnType;
+using broadbase::ValueType;
+
+// Copies bytes [offset, end) of value into the target, leaving room for a terminator of termSize
+// bytes; unit: the size of one character (a wide buffer takes whole characters only).
+SQLRETURN putBytes(Diagnostics& diag, std::string_view value, std::size_t* offset, SQLPOINTER target,
+                   SQLLEN bufferLength, SQLLEN* indicator, std::size_t termSize, std::size_t unit, bool& complete)
+{
+    const std::size_t start = offset ? *offset : 0;
+    const std::size_t remaining = value.size() - start;
+    if (indicator != nullptr)
+        *indicator = static_cast<SQLLEN>(remaining);
+    complete = true;
+    if (target == nullptr)
+        return SQL_SUCCESS;
+    if (bufferLength < 0)
+        throw OdbcError("HY090", "Invalid string or buffer length");
+    std::size_t capacity = static_cast<std::size_t>(bufferLength);
+    if (capacity < termSize) {
+        if (remaining > 0) {
+            text::warnTruncated(diag);
+            complete = false;
+            return SQL_SUCCESS_WITH_INFO;
+        }
+        return SQL_SUCCESS;
+    }
+    capacity = ((capacity - termSize) / unit) * unit;
+    const std::size_t n = std::min(remaining, capacity);
+    std::memcpy(target, value.data() + start, n);
+    std::memset(static_cast<char*>(target) + n, 0, termSize);
+    if (n < remaining) {
+        if (offset)
+            *offset += n;
+        text::warnTruncated(diag);
+        complete = false;
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    if (offset)
+        *offset = value.size();
+    return SQL_SUCCESS;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+[[noreturn]] void invalidCharacterValue()
+{
+    throw OdbcError("22018", "Invalid character value for cast specification");
+}
+
+[[noreturn]] void outOfRange()
+{
+    throw OdbcError("22003", "Numeric value out of range");
+}
+
+// A value of the current row as a number; texts must hold a number and nothing else.
+double asDouble(broadbase::Statement& s, int col)
+{
+    switch (s.type(col)) {
+    case ValueType::Integer: return static_cast<double>(s.integer(col));
+    case ValueType::Real: return s.real(col);
+    default: break;
+    }
+    const std::string text(trim(s.text(col)));
+    if (text.empty())
+        invalidCharacterValue();
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0')
+        invalidCharacterValue();
+    if (errno == ERANGE && std::isinf(value))
+        outOfRange();
+    return value;
+}
+
+long long asInteger(Diagnostics& diag, broadbase::Statement& s, int col)
+{
+    if (s.type(col) == ValueType::Integer)
+        return s.integer(col);
+    if (s.type(col) == ValueType::Text) {
+        const std::string text(trim(s.text(col)));
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(text.c_str(), &end, 10);
+        if (!text.empty() && *end == '\0') {
+            if (errno == ERANGE)
+                outOfRange();
+            return value;
+        }
+    }
+    const double value = asDouble(s, col);
+    if (!(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18))
+        outOfRange();
+    if (value != std::trunc(value))
+        diag.warn("01S07", "Fractional truncation");
+    return static_cast<long long>(value);
+}
+
+template <typename T>
+SQLRETURN putInteger(Diagnostics& diag, broadbase::Statement& s, int col, SQLPOINTER target, SQLLEN* indicator)
+{
+    const long long value = asInteger(diag, s, col);
+    if constexpr (std::is_unsigned_v<T>) {
+        if (value < 0 || static_cast<unsigned long long>(value) > std::numeric_limits<T>::max())
+            outOfRange();
+    } else {
+        if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+            outOfRange();
+    }
+    if (target != nullptr) {
+        const T v = static_cast<T>(value);
+        std::memcpy(target, &v, sizeof v);
+    }
+    if (indicator != nullptr)
+        *indicator = sizeof(T);
+    return SQL_SUCCESS;
+}
+
+template <typename T>
+SQLRETURN putReal(broadbase::Statement& s, int col, SQLPOINTER target, SQLLEN* indicator)
+{
+    const double value = asDouble(s, col);
+    if constexpr (std::is_same_v<T, float>) {
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+            outOfRange();
+    }
+    if (target != nullptr) {
+        const T v = static_cast<T>(value);
+        std::memcpy(target, &v, sizeof v);
+    }
+    if (indicator != nullptr)
+        *indicator = sizeof(T);
+    return SQL_SUCCESS;
+}
+
+bool isCharacterType(SQLSMALLINT cType)
+{
+    return cType == SQL_C_CHAR || cType == SQL_C_WCHAR;
+}
+
+} // namespace
+
+SQLSMALLINT defaultCType(const ColumnType& type)
+{
+    switch (type.kind) {
+    case ColumnType::SmallInt: return SQL_C_SSHORT;
+    case ColumnType::Integer: return SQL_C_SLONG;
+    case ColumnType::BigInt: return SQL_C_SBIGINT;
+    case ColumnType::Real: return SQL_C_DOUBLE;
+    case ColumnType::Binary: return SQL_C_BINARY;
+    default: return SQL_C_CHAR;
+    }
+}
+
+SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target,
+                   SQLLEN bufferLength, SQLLEN* indicator, bool piecewise)
+{
+    broadbase::Statement& s = *stmt.statement;
+    const int col = column - 1;
+    if (piecewise) {
+        if (stmt.pieceColumn != column) {
+            stmt.resetPiece();
+            stmt.pieceColumn = column;
+        } else if (stmt.pieceDone) {
+            return SQL_NO_DATA;
+        }
+    }
+    if (cType == SQL_C_DEFAULT)
+        cType = defaultCType(s.column(col).type);
+
+    bool complete = true;
+    SQLRETURN rc = SQL_SUCCESS;
+    if (s.type(col) == ValueType::Null) {
+        if (indicator == nullptr)
+            throw OdbcError("22002", "Indicator variable required but not supplied");
+        *indicator = SQL_NULL_DATA;
+    } else {
+        std::size_t* offset = piecewise ? &stmt.pieceOffset : nullptr;
+        switch (cType) {
+        case SQL_C_CHAR:
+            rc = putBytes(stmt.diag, s.text(col), offset, target, bufferLength, indicator, 1, 1, complete);
+            break;
+        case SQL_C_WCHAR: {
+            std::u16string local;
+            std::u16string& wide = piecewise ? stmt.pieceWide : local;
+            if (!piecewise || stmt.pieceOffset == 0)
+                wide = text::toUtf16(s.text(col));
+            const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
+            rc = putBytes(stmt.diag, bytes, offset, target, bufferLength, indicator, sizeof(SQLWCHAR),
+                          sizeof(SQLWCHAR), complete);
+            break;
+        }
+        case SQL_C_BINARY:
+            rc = putBytes(stmt.diag, s.text(col), offset, target, bufferLength, indicator, 0, 1, complete);
+            break;
+        case SQL_C_SSHORT:
+        case SQL_C_SHORT: rc = putInteger<SQLSMALLINT>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_USHORT: rc = putInteger<SQLUSMALLINT>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_SLONG:
+        case SQL_C_LONG: rc = putInteger<SQLINTEGER>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_ULONG: rc = putInteger<SQLUINTEGER>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_SBIGINT: rc = putInteger<SQLBIGINT>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_UBIGINT: rc = putInteger<SQLUBIGINT>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_STINYINT:
+        case SQL_C_TINYINT: rc = putInteger<SQLSCHAR>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_UTINYINT: rc = putInteger<SQLCHAR>(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_BIT: {
+            const double v = asDouble(s, col);
+            if (v < 0 || v >= 2)
+                outOfRange();
+            rc = putInteger<SQLCHAR>(stmt.diag, s, col, target, indicator);
+            break;
+        }
+        case SQL_C_DOUBLE: rc = putReal<SQLDOUBLE>(s, col, target, indicator); break;
+        case SQL_C_FLOAT: rc = putReal<SQLREAL>(s, col, target, indicator); break;
+        default:
+            throw OdbcError("07006", "Restricted data type attribute violation: C type "
+                                         + std::to_string(cType) + " is not supported");
+        }
+        if (rc == SQL_SUCCESS && !stmt.diag.records.empty())
+            rc = SQL_SUCCESS_WITH_INFO;
+    }
+    if (piecewise)
+        stmt.pieceDone = complete;
+    return rc;
+}
+
+void bindParameters(Statement& stmt)
+{
+    broadbase::Statement& s = *stmt.statement;
+    const int count = s.parameterCount();
+    for (int i = 1; i <= count; ++i) {
+        if (static_cast<std::size_t>(i) > stmt.parameters.size() || !stmt.parameters[i - 1].bound)
+            throw OdbcError("07002", "COUNT field incorrect: parameter " + std::to_string(i) + " is not bound");
+        const ParameterBinding& p = stmt.parameters[i - 1];
+        SQLSMALLINT cType = p.cType;
+        if (cType == SQL_C_DEFAULT) {
+            switch (p.sqlType) {
+            case SQL_SMALLINT: cType = SQL_C_SSHORT; break;
+            case SQL_INTEGER: cType = SQL_C_SLONG; break;
+            case SQL_BIGINT: cType = SQL_C_SBIGINT; break;
+            case SQL_REAL: cType = SQL_C_FLOAT; break;
+            case SQL_FLOAT:
+            case SQL_DOUBLE: cType = SQL_C_DOUBLE; break;
+            case SQL_BINARY:
+            case SQL_VARBINARY:
+            case SQL_LONGVARBINARY: cType = SQL_C_BINARY; break;
+            case SQL_WCHAR:
+            case SQL_WVARCHAR:
+            case SQL_WLONGVARCHAR: cType = SQL_C_WCHAR; break;
+            default: cType = SQL_C_CHAR; break;
+            }
+        }
+        const SQLLEN ind = p.indicator != nullptr ? *p.indicator : (isCharacterType(cType) ? SQL_NTS : 0);
+        if (ind == SQL_NULL_DATA || p.value == nullptr) {
+            if (ind != SQL_NULL_DATA)
+                throw OdbcError("HY009", "Invalid use of null pointer: parameter " + std::to_string(i));
+            s.bindNull(i);
+            continue;
+        }
+        if (ind == SQL_DATA_AT_EXEC || ind <= SQL_LEN_DATA_AT_EXEC_OFFSET)
+            throw OdbcError("HYC00", "Parameter data at execution time is not supported");
+        const void* v = p.value;
+        switch (cType) {
+        case SQL_C_CHAR:
+            s.bindText(i, text::fromAnsi(static_cast<const SQLCHAR*>(v), ind));
+            break;
+        case SQL_C_WCHAR:
+            s.bindText(i, text::fromWide(static_cast<const SQLWCHAR*>(v),
+                                         ind == SQL_NTS ? SQL_NTS : ind / static_cast<SQLLEN>(sizeof(SQLWCHAR))));
+            break;
+        case SQL_C_BINARY:
+            if (ind < 0)
+                throw OdbcError("HY090", "Invalid string or buffer length: parameter " + std::to_string(i));
+            s.bindBlob(i, std::string_view(static_cast<const char*>(v), static_cast<std::size_t>(ind)));
+            break;
+        case SQL_C_SSHORT:
+        case SQL_C_SHORT: s.bindInteger(i, *static_cast<const SQLSMALLINT*>(v)); break;
+        case SQL_C_USHORT: s.bindInteger(i, *static_cast<const SQLUSMALLINT*>(v)); break;
+        case SQL_C_SLONG:
+        case SQL_C_LONG: s.bindInteger(i, *static_cast<const SQLINTEGER*>(v)); break;
+        case SQL_C_ULONG: s.bindInteger(i, *static_cast<const SQLUINTEGER*>(v)); break;
+        case SQL_C_SBIGINT: s.bindInteger(i, *static_cast<const SQLBIGINT*>(v)); break;
+        case SQL_C_UBIGINT: {
+            const SQLUBIGINT u = *static_cast<const SQLUBIGINT*>(v);
+            if (u > static_cast<SQLUBIGINT>(std::numeric_limits<long long>::max()))
+                outOfRange();
+            s.bindInteger(i, static_cast<long long>(u));
+            break;
+        }
+        case SQL_C_STINYINT:
+        case SQL_C_TINYINT: s.bindInteger(i, *static_cast<const SQLSCHAR*>(v)); break;
+        case SQL_C_UTINYINT:
+        case SQL_C_BIT: s.bindInteger(i, *static_cast<const SQLCHAR*>(v)); break;
+        case SQL_C_DOUBLE: s.bindReal(i, *static_cast<const SQLDOUBLE*>(v)); break;
+        case SQL_C_FLOAT: s.bindReal(i, *static_cast<const SQLREAL*>(v)); break;
+        default:
+            throw OdbcError("HYC00", "Parameters of C type " + std::to_string(cType) + " are not supported");
+        }
+    }
+}
+
+} // namespace bbodbc::values

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "broadbase/Statement.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace broadbase {
+
+namespace storage {
+class Database;
+}
+namespace sql {
+struct Translation;
+}
+
+// One logged-on user's connection to a server folder: statements, and transactions that are
+// committed after every statement (the default) or by the client.
+class Session {
+public:
+    // Waiting time for another session's lock when the client sets none.
+    static constexpr int DefaultTimeoutSeconds = 30;
+
+    // Logs on to the server in folder. serverName names the server in messages. Throws ServerError:
+    // ServerNotFound when the folder holds no server, LogonRefused for a wrong user or password,
+    // Busy when the server stays locked longer than timeoutSeconds (0: the default).
+    static std::unique_ptr<Session> logon(const std::filesystem::path& folder, std::string_view serverName,
+                                          std::string_view user, std::string_view password, int timeoutSeconds);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const std::string& user() const { return user_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    std::unique_ptr<Statement> prepare(std::string_view text);
+    // Prepares and runs a statement that returns no rows; returns the rows changed.
+    long long execute(std::string_view text);
+
+    bool autocommit() const { return autocommit_; }
+    // Turning autocommit on commits an open transaction.
+    void setAutocommit(bool on);
+    bool inTransaction() const;
+    void commit();
+    // Rolls back and closes every open cursor of the session.
+    void rollback();
+    // How long a statement waits for another session's lock (0: the default).
+    void setTimeout(int seconds);
+
+private:
+    friend class Statement;
+    friend class Server;
+    Session(const std::filesystem::path& folder, std::string user, std::unique_ptr<storage::Database> db);
+
+    storage::Database& db() { return *db_; }
+    void beginIfNeeded(bool writes);
+    void afterFailure();
+    void runServerStatement(const sql::Translation& translation);
+    // Runs work that changes the catalogue as one unit: inside the client's transaction when one
+    // is open, else in a transaction of its own.
+    void changeCatalog(const std::function<void()>& work);
+    void addDataFile(std::string_view tablespace, std::string_view path, long long totalBlocks,
+                     long long freeBlocks);
+    void removeFiles(std::vector<std::filesystem::path>& files);
+
+    std::filesystem::path folder_;
+    std::string user_;
+    std::string defaultSchema_; // where names without a schema lie: the user's own schema
+    std::unique_ptr<storage::Database> db_;
+    bool autocommit_ = true;
+    std::set<Statement*> statements_;
+    std::vector<std::filesystem::path> filesOfTransaction_; // data files to remove on rollback
+    std::vector<std::filesystem::path> filesOfStatement_;   // data files to remove when the statement fails
+};
+
+} // namespace broadbase

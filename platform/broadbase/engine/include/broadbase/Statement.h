@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace broadbase {
+
+class Session;
+namespace sql {
+struct Translation;
+}
+
+// The type of a result column, as the server describes it to clients.
+struct ColumnType {
+    enum Kind {
+        Text,      // VARCHAR(n)
+        FixedText, // CHAR(n)
+        LongText,  // LONG VARCHAR, TEXT and texts of no stated length
+        SmallInt,
+        Integer,
+        BigInt,
+        Real,
+        Decimal,   // NUMBER(p,s), DECIMAL(p,s)
+        Binary,
+    };
+    Kind kind = Text;
+    long long length = 255; // characters for texts, bytes for binaries, digits for numbers
+    int scale = 0;
+};
+
+struct ColumnInfo {
+    std::string name;
+    std::string schema; // of the table the column comes from; empty for an expression
+    std::string table;
+    ColumnType type;
+    bool nullable = true;
+};
+
+enum class ValueType { Null, Integer, Real, Text, Blob };
+
+// What a statement does, as far as clients need to know.
+enum class StatementKind { Query, Insert, Update, Delete, Other };
+
+// A statement of one session, prepared once and run any number of times with new parameter values.
+// A query leaves an open cursor that fetch() moves through; the current row's values stay valid
+// until the next fetch() or execute().
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    StatementKind kind() const;
+
+    // Parameters are the statement's ? markers, numbered from 1.
+    int parameterCount() const;
+    void bindNull(int index);
+    void bindText(int index, std::string_view value);
+    void bindInteger(int index, long long value);
+    void bindReal(int index, double value);
+    void bindBlob(int index, std::string_view bytes);
+
+    void execute();
+
+    // Columns of a query (0 for other statements), numbered from 0.
+    int columnCount() const;
+    const ColumnInfo& column(int index);
+
+    // Whether a query's cursor is open (after execute, until closeCursor or a fetch past the end
+    // that the caller saw).
+    bool cursorOpen() const { return cursorOpen_; }
+    // Moves to the next row; false when there is none.
+    bool fetch();
+    ValueType type(int column) const;
+    std::string_view text(int column) const;
+    long long integer(int column) const;
+    double real(int column) const;
+
+    // Rows changed by the last execute of an INSERT, UPDATE or DELETE; -1 for other statements.
+    long long rowCount() const { return rowCount_; }
+    void closeCursor();
+
+private:
+    friend class Session;
+    Statement(Session& session, std::string_view text);
+    void detach(); // the session ends before the statement
+    void describe();
+    void checkAttached() const;
+    bool changesSchema() const;
+
+    Session* session_;
+    std::unique_ptr<sql::Translation> translation_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<ColumnInfo> columns_;
+    bool described_ = false;      // column types known from the first row too
+    bool cursorOpen_ = false;
+    bool pendingRow_ = false;     // execute() stepped to the first row, fetch() has not shown it yet
+    bool atEnd_ = false;
+    long long rowCount_ = -1;
+};
+
+} // namespace broadbase

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Database.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace broadbase::storage {
+
+// The server's catalogue: schemas, users, tablespaces and their data files, stored scripts, and the
+// dictionary views that show them to clients. Names compare without regard to case.
+namespace catalog {
+
+// Makes the catalogue of a new server, with the schema SYSTEM that holds the dictionary views.
+void create(Database& db);
+
+std::optional<std::string> schemaName(Database& db, std::string_view name);
+void addSchema(Database& db, std::string_view name);
+
+std::optional<std::string> passwordHash(Database& db, std::string_view user);
+void addUser(Database& db, std::string_view name, std::string_view hash);
+
+bool tablespaceExists(Database& db, std::string_view name);
+void addTablespace(Database& db, std::string_view name);
+bool dataFileKnown(Database& db, std::string_view path);
+void addDataFile(Database& db, std::string_view tablespace, std::string_view path, long long totalBlocks,
+                 long long freeBlocks);
+
+void putScript(Database& db, std::string_view schema, std::string_view name, std::string_view body);
+// false when there is no such script
+bool dropScript(Database& db, std::string_view schema, std::string_view name);
+
+} // namespace catalog
+} // namespace broadbase::storage

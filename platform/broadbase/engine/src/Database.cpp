@@ -1,0 +1,213 @@
+#include "Database.h"
+
+#include "Translator.h"
+
+#include <cstring>
+
+namespace broadbase::storage {
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool isClientTable(const char* name)
+{
+    return name != nullptr && std::strchr(name, '.') != nullptr;
+}
+
+bool isSchemaTable(const char* name)
+{
+    return name != nullptr && (std::strcmp(name, "sqlite_master") == 0 || std::strcmp(name, "sqlite_schema") == 0);
+}
+
+// The numbers behind AUTOINCREMENT columns of clients' tables.
+bool isSequenceTable(const char* name)
+{
+    return name != nullptr && std::strcmp(name, "sqlite_sequence") == 0;
+}
+
+// "Value too long" from the failing length check that CREATE TABLE added: BBLEN:<n>:<column>.
+ServerError lengthCheckError(std::string_view message)
+{
+    const std::string_view marker = "CHECK constraint failed: ";
+    std::string_view check = message.substr(marker.size());
+    check.remove_prefix(sql::LengthCheckPrefix.size());
+    const std::size_t colon = check.find(':');
+    const std::string length(check.substr(0, colon));
+    const std::string column(colon == std::string_view::npos ? std::string_view() : check.substr(colon + 1));
+    return ServerError(Failure::ValueTooLong,
+                       "Value too long for column " + column + ": at most " + length + " characters");
+}
+
+} // namespace
+
+Database::Database(const std::filesystem::path& file, bool create, int busyTimeoutMs)
+{
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw ServerError(Failure::ServerNotFound, "Could not open the server's storage " + file.string()
+                                                       + ": " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // A double-quoted name is always a name, never a text that happens to be quoted.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    sqlite3_set_authorizer(db_, &Database::authorize, this);
+    try {
+        // Several processes share the file: the write-ahead log lets readers go on while one
+        // writes. A commit is safe from crashes of the programs; only a power loss may cost the
+        // last commits.
+        exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(db_);
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(db_, ms);
+}
+
+void Database::exec(const char* sql)
+{
+    Internal internal(*this);
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw lastError(rc);
+}
+
+ServerError Database::lastError(int rc) const
+{
+    const std::string message = sqlite3_errmsg(db_);
+    const int primary = rc & 0xFF;
+    if (rc == SQLITE_BUSY_SNAPSHOT)
+        return ServerError(Failure::Serialization, "Another session changed the data this transaction read; "
+                                                   "roll back and try again");
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return ServerError(Failure::Busy, "Timeout expired: the server is busy with another session's work");
+    if (primary == SQLITE_AUTH)
+        return ServerError(Failure::AccessDenied, "Statement not allowed: it reaches the server's own catalogue");
+    if (rc == SQLITE_CONSTRAINT_CHECK
+        && startsWith(message, "CHECK constraint failed: " + std::string(sql::LengthCheckPrefix)))
+        return lengthCheckError(message);
+    if (primary == SQLITE_CONSTRAINT)
+        return ServerError(Failure::Constraint, "Constraint violated: " + message);
+    if (startsWith(message, "no such table: "))
+        return ServerError(Failure::TableNotFound,
+                           "Table or view " + message.substr(std::strlen("no such table: ")) + " does not exist");
+    if (startsWith(message, "no such column: "))
+        return ServerError(Failure::ColumnNotFound,
+                           "Column " + message.substr(std::strlen("no such column: ")) + " does not exist");
+    if (startsWith(message, "table ") && message.find(" already exists") != std::string::npos)
+        return ServerError(Failure::TableExists, "Table " + message.substr(6));
+    if (message.find(" values were supplied") != std::string::npos
+        || message.find(" values for ") != std::string::npos)
+        return ServerError(Failure::ColumnCountMismatch, message);
+    if (startsWith(message, "use DROP VIEW"))
+        return ServerError(Failure::AccessDenied, "Dictionary views cannot be dropped");
+    if (primary == SQLITE_ERROR)
+        return ServerError(Failure::Syntax, message);
+    if (primary == SQLITE_TOOBIG)
+        return ServerError(Failure::ValueTooLong, message);
+    return ServerError(Failure::General, "Storage error: " + message);
+}
+
+int Database::authorize(void* self, int action, const char* a1, const char*, const char*, const char* inner)
+{
+    auto* db = static_cast<Database*>(self);
+    if (db->internalDepth_ > 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // inner names the dictionary view through which a catalogue table is read
+        if (isClientTable(a1) || isSequenceTable(a1) || (action == SQLITE_READ && isClientTable(inner)))
+            return SQLITE_OK;
+        return (db->schemaDepth_ > 0 && isSchemaTable(a1)) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+        return isClientTable(a1) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+Query::Query(Database& db, const char* sql) : db_(db), internal_(db)
+{
+    int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        throw db_.lastError(rc);
+}
+
+Query::~Query()
+{
+    sqlite3_finalize(stmt_);
+}
+
+Query& Query::bind(int index, std::string_view text)
+{
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Query& Query::bind(int index, long long value)
+{
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+}
+
+bool Query::step()
+{
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    ServerError error = db_.lastError(rc);
+    sqlite3_reset(stmt_);
+    throw error;
+}
+
+void Query::run()
+{
+    while (step()) {
+    }
+}
+
+std::string Query::text(int column) const
+{
+    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
+}
+
+long long Query::integer(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+} // namespace broadbase::storage

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "broadbase/ServerError.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace broadbase::storage {
+
+// One connection to the SQLite file of a server. Statements that come from clients may only reach
+// the clients' tables (their storage names hold a dot) and the dictionary views; the catalogue's
+// own tables are open to the server's code alone, inside an Internal scope.
+class Database {
+public:
+    // Opens the file; create makes it when it does not exist. busyTimeoutMs: how long a statement
+    // waits for another process's lock before it fails.
+    Database(const std::filesystem::path& file, bool create, int busyTimeoutMs);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    void setBusyTimeout(int ms);
+    // Runs statements of the server's own (no results).
+    void exec(const char* sql);
+    // The storage's last error as the server reports it.
+    ServerError lastError(int rc) const;
+
+    // While one is alive, statements may use the catalogue's own tables.
+    class Internal {
+    public:
+        explicit Internal(Database& db) : db_(db) { ++db_.internalDepth_; }
+        ~Internal() { --db_.internalDepth_; }
+        Internal(const Internal&) = delete;
+        Internal& operator=(const Internal&) = delete;
+
+    private:
+        Database& db_;
+    };
+
+    // While one is alive, statements may read and write the storage's own list of tables, as
+    // creating and dropping a table does.
+    class SchemaChange {
+    public:
+        explicit SchemaChange(Database& db, bool active) : db_(db), active_(active) { db_.schemaDepth_ += active_; }
+        ~SchemaChange() { db_.schemaDepth_ -= active_; }
+        SchemaChange(const SchemaChange&) = delete;
+        SchemaChange& operator=(const SchemaChange&) = delete;
+
+    private:
+        Database& db_;
+        int active_;
+    };
+
+private:
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* dbName,
+                         const char* inner);
+
+    sqlite3* db_ = nullptr;
+    int internalDepth_ = 0;
+    int schemaDepth_ = 0;
+};
+
+// A statement of the server's own on the catalogue, prepared and run inside an Internal scope.
+class Query {
+public:
+    Query(Database& db, const char* sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(int index, std::string_view text);
+    Query& bind(int index, long long value);
+    // Steps once: true when a row is there.
+    bool step();
+    // Steps to the end.
+    void run();
+    std::string text(int column) const;
+    long long integer(int column) const;
+
+private:
+    Database& db_;
+    Database::Internal internal_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace broadbase::storage

@@ -1,0 +1,328 @@
+#include "broadbase/Statement.h"
+
+#include "CatalogNames.h"
+#include "Database.h"
+#include "Lexer.h"
+#include "Translator.h"
+#include "broadbase/ServerError.h"
+#include "broadbase/Session.h"
+
+#include <cstring>
+
+namespace broadbase {
+
+namespace {
+
+bool runsInStorage(sql::StatementKind kind)
+{
+    using sql::StatementKind;
+    return kind != StatementKind::CreateScript && kind != StatementKind::DropScript
+           && kind != StatementKind::AlterTablespace;
+}
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The length, or the precision and scale, in parentheses after a type name: (50) or (10,2).
+void parseSize(const std::string& declared, long long& length, int& scale)
+{
+    const std::size_t open = declared.find('(');
+    if (open == std::string::npos)
+        return;
+    const char* p = declared.c_str() + open + 1;
+    char* end = nullptr;
+    const long long first = std::strtoll(p, &end, 10);
+    if (end == p)
+        return;
+    length = first;
+    if (*end == ',')
+        scale = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+}
+
+// What a declared column type means to clients. Texts of no stated length are long texts, so that
+// no client cuts them to a guessed size.
+ColumnType typeFromDeclaration(const char* declaredType)
+{
+    ColumnType type;
+    const std::string d = sql::upperCase(declaredType);
+    long long size = -1;
+    int scale = 0;
+    parseSize(d, size, scale);
+    if (contains(d, "LONG") || contains(d, "TEXT") || contains(d, "CLOB")) {
+        type.kind = ColumnType::LongText;
+        type.length = 1073741823;
+    } else if (contains(d, "CHAR")) {
+        const bool fixed = !contains(d, "VAR") && !contains(d, "VARYING");
+        type.kind = size > 0 ? (fixed ? ColumnType::FixedText : ColumnType::Text) : ColumnType::LongText;
+        type.length = size > 0 ? size : 1073741823;
+    } else if (contains(d, "SMALLINT")) {
+        type = {ColumnType::SmallInt, 5, 0};
+    } else if (contains(d, "BIGINT")) {
+        type = {ColumnType::BigInt, 19, 0};
+    } else if (contains(d, "INT")) {
+        type = {ColumnType::Integer, 10, 0};
+    } else if (contains(d, "REAL") || contains(d, "FLOA") || contains(d, "DOUB")) {
+        type = {ColumnType::Real, 15, 0};
+    } else if (contains(d, "NUM") || contains(d, "DEC")) {
+        type = {ColumnType::Decimal, size > 0 ? size : 38, scale};
+    } else if (contains(d, "BLOB") || contains(d, "BINARY") || contains(d, "RAW")) {
+        type = {ColumnType::Binary, size > 0 ? size : 1073741823, 0};
+    } else {
+        type = {ColumnType::Text, 255, 0};
+    }
+    return type;
+}
+
+} // namespace
+
+Statement::Statement(Session& session, std::string_view text) : session_(&session)
+{
+    CatalogNames names(session.db(), session.defaultSchema_);
+    translation_ = std::make_unique<sql::Translation>(sql::translate(text, names));
+    if (runsInStorage(translation_->kind)) {
+        storage::Database& db = session.db();
+        const std::string& sql = translation_->storageSql;
+        storage::Database::SchemaChange schemaChange(db, changesSchema());
+        int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK)
+            throw db.lastError(rc);
+        if (stmt_ == nullptr)
+            throw ServerError(Failure::Syntax, "Empty statement");
+        describe();
+    }
+    session.statements_.insert(this);
+}
+
+Statement::~Statement()
+{
+    if (session_ != nullptr)
+        session_->statements_.erase(this);
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::detach()
+{
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    session_ = nullptr;
+    cursorOpen_ = pendingRow_ = false;
+}
+
+void Statement::checkAttached() const
+{
+    if (session_ == nullptr)
+        throw ServerError(Failure::General, "The statement's session has ended");
+}
+
+void Statement::describe()
+{
+    const int count = sqlite3_column_count(stmt_);
+    columns_.assign(static_cast<std::size_t>(count), ColumnInfo{});
+    for (int i = 0; i < count; ++i) {
+        ColumnInfo& info = columns_[static_cast<std::size_t>(i)];
+        const char* name = sqlite3_column_name(stmt_, i);
+        info.name = name ? name : "";
+        const char* table = sqlite3_column_table_name(stmt_, i);
+        const char* origin = sqlite3_column_origin_name(stmt_, i);
+        if (table != nullptr) {
+            // Storage names of clients' tables are schema.table; the catalogue's own show none.
+            if (const char* dot = std::strchr(table, '.')) {
+                info.schema.assign(table, dot);
+                info.table = dot + 1;
+            }
+            int notNull = 0;
+            if (origin != nullptr
+                && sqlite3_table_column_metadata(session_->db().handle(), "main", table, origin, nullptr,
+                                                 nullptr, &notNull, nullptr, nullptr)
+                       == SQLITE_OK)
+                info.nullable = notNull == 0;
+        }
+        const char* declared = sqlite3_column_decltype(stmt_, i);
+        if (declared != nullptr) {
+            info.type = typeFromDeclaration(declared);
+            continue;
+        }
+        // An expression: its first value tells its type, when there is one.
+        switch (pendingRow_ ? sqlite3_column_type(stmt_, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER: info.type = {ColumnType::BigInt, 19, 0}; break;
+        case SQLITE_FLOAT: info.type = {ColumnType::Real, 15, 0}; break;
+        case SQLITE_BLOB: info.type = {ColumnType::Binary, 1073741823, 0}; break;
+        case SQLITE_TEXT: {
+            const long long length = sqlite3_column_bytes(stmt_, i);
+            info.type = {ColumnType::Text, length > 255 ? length : 255, 0};
+            break;
+        }
+        default: info.type = {ColumnType::Text, 255, 0}; break;
+        }
+    }
+}
+
+bool Statement::changesSchema() const
+{
+    return translation_->kind == sql::StatementKind::CreateTable || translation_->kind == sql::StatementKind::DropTable;
+}
+
+StatementKind Statement::kind() const
+{
+    switch (translation_->kind) {
+    case sql::StatementKind::Query: return StatementKind::Query;
+    case sql::StatementKind::Insert: return StatementKind::Insert;
+    case sql::StatementKind::Update: return StatementKind::Update;
+    case sql::StatementKind::Delete: return StatementKind::Delete;
+    default: return StatementKind::Other;
+    }
+}
+
+int Statement::parameterCount() const
+{
+    return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0;
+}
+
+void Statement::bindNull(int index)
+{
+    checkAttached();
+    sqlite3_bind_null(stmt_, index);
+}
+
+void Statement::bindText(int index, std::string_view value)
+{
+    checkAttached();
+    sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void Statement::bindInteger(int index, long long value)
+{
+    checkAttached();
+    sqlite3_bind_int64(stmt_, index, value);
+}
+
+void Statement::bindReal(int index, double value)
+{
+    checkAttached();
+    sqlite3_bind_double(stmt_, index, value);
+}
+
+void Statement::bindBlob(int index, std::string_view bytes)
+{
+    checkAttached();
+    sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+void Statement::execute()
+{
+    checkAttached();
+    closeCursor();
+    rowCount_ = -1;
+    session_->beginIfNeeded(translation_->kind != sql::StatementKind::Query);
+    if (stmt_ == nullptr) {
+        session_->runServerStatement(*translation_);
+        return;
+    }
+    int rc;
+    {
+        storage::Database::SchemaChange schemaChange(session_->db(), changesSchema());
+        rc = sqlite3_step(stmt_);
+    }
+    if (rc == SQLITE_ROW) {
+        cursorOpen_ = true;
+        pendingRow_ = true;
+        if (!described_) {
+            describe();
+            described_ = true;
+        }
+        return;
+    }
+    if (rc == SQLITE_DONE) {
+        if (sqlite3_column_count(stmt_) > 0) {
+            cursorOpen_ = true; // a query without rows still has its (empty) cursor
+            atEnd_ = true;
+            return;
+        }
+        using sql::StatementKind;
+        const StatementKind kind = translation_->kind;
+        if (kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete)
+            rowCount_ = sqlite3_changes64(session_->db().handle());
+        sqlite3_reset(stmt_);
+        return;
+    }
+    ServerError error = session_->db().lastError(rc);
+    sqlite3_reset(stmt_);
+    session_->afterFailure();
+    throw error;
+}
+
+int Statement::columnCount() const
+{
+    return static_cast<int>(columns_.size());
+}
+
+const ColumnInfo& Statement::column(int index)
+{
+    return columns_.at(static_cast<std::size_t>(index));
+}
+
+bool Statement::fetch()
+{
+    checkAttached();
+    if (!cursorOpen_)
+        return false;
+    if (pendingRow_) {
+        pendingRow_ = false;
+        return true;
+    }
+    if (atEnd_)
+        return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    atEnd_ = true;
+    if (rc == SQLITE_DONE)
+        return false;
+    ServerError error = session_->db().lastError(rc);
+    sqlite3_reset(stmt_);
+    session_->afterFailure();
+    throw error;
+}
+
+ValueType Statement::type(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return ValueType::Integer;
+    case SQLITE_FLOAT: return ValueType::Real;
+    case SQLITE_TEXT: return ValueType::Text;
+    case SQLITE_BLOB: return ValueType::Blob;
+    default: return ValueType::Null;
+    }
+}
+
+std::string_view Statement::text(int column) const
+{
+    // For a blob the bytes themselves; text() then bytes() is the order that keeps both valid.
+    const void* data = sqlite3_column_type(stmt_, column) == SQLITE_BLOB ? sqlite3_column_blob(stmt_, column)
+                                                                         : sqlite3_column_text(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
+}
+
+long long Statement::integer(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
+}
+
+void Statement::closeCursor()
+{
+    if (stmt_ != nullptr && (cursorOpen_ || pendingRow_))
+        sqlite3_reset(stmt_);
+    cursorOpen_ = false;
+    pendingRow_ = false;
+    atEnd_ = false;
+}
+
+} // namespace broadbase

@@ -1,0 +1,448 @@
+#include "Translator.h"
+
+#include "Lexer.h"
+#include "broadbase/ServerError.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace broadbase::sql {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> DictionaryViews = {
+    "DBA_SCHEMAS", "DBA_SCRIPTS", "DBA_SCRIPTS_TEXT", "DBA_DATA_FILES"};
+
+// Words that may follow a table name and are not an alias of it.
+constexpr std::array<std::string_view, 30> NotAnAlias = {
+    "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "OFFSET", "UNION", "INTERSECT", "EXCEPT", "ON",
+    "USING", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "SET",
+    "VALUES", "SELECT", "WINDOW", "RETURNING", "DEFAULT", "INDEXED", "NOT", "AS", "FROM", "DO"};
+
+// Words that end the list of tables after FROM.
+constexpr std::array<std::string_view, 12> EndOfTableList = {
+    "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "WINDOW",
+    "SET", "SELECT", "RETURNING"};
+
+// Types whose length the server enforces.
+constexpr std::array<std::string_view, 7> LengthTypes = {
+    "VARCHAR", "VARCHAR2", "NVARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
+
+template <std::size_t N>
+bool isOneOf(const Token& token, const std::array<std::string_view, N>& words)
+{
+    return token.kind == TokenKind::Word
+           && std::any_of(words.begin(), words.end(), [&](std::string_view w) { return token.isWord(w); });
+}
+
+std::string joinedName(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : ".") + part;
+    return joined;
+}
+
+// Where a table name stands decides what the translator does with it.
+enum class TableUse {
+    Source,    // FROM, JOIN, UPDATE: given its own name as alias so that T.column keeps working
+    Target,    // INSERT INTO, DROP TABLE, REFERENCES: the name alone
+    Create,    // CREATE TABLE: the schema must exist
+};
+
+class Translator {
+public:
+    Translator(std::string_view text, NameLookup& names) : text_(text), names_(names) {}
+
+    Translation run()
+    {
+        Translation result;
+        // Scripts are looked at token by token: their body is not SQL and is never tokenized.
+        Lexer head(text_);
+        std::array<std::optional<Token>, 4> first;
+        for (auto& token : first)
+            token = head.nextSignificant();
+        if (!first[0])
+            throw ServerError(Failure::Syntax, "Empty statement");
+        if (first[0]->isWord("CREATE") && first[1] && first[1]->isWord("OR") && first[2]
+            && first[2]->isWord("REPLACE") && first[3] && first[3]->isWord("SCRIPT")) {
+            createScript(head, result);
+            return result;
+        }
+
+        t_ = significantTokens(text_);
+        const Token& w = t_[0];
+        if (w.isWord("SELECT")) {
+            result.kind = StatementKind::Query;
+            walk(0);
+        } else if (w.isWord("INSERT")) {
+            result.kind = StatementKind::Insert;
+            expectWord(1, "INTO");
+            walk(tableItem(2, TableUse::Target));
+        } else if (w.isWord("UPDATE")) {
+            result.kind = StatementKind::Update;
+            walk(tableItem(1, TableUse::Source));
+        } else if (w.isWord("DELETE")) {
+            result.kind = StatementKind::Delete;
+            expectWord(1, "FROM");
+            walk(0);
+        } else if (w.isWord("CREATE") && at(1).isWord("TABLE")) {
+            result.kind = StatementKind::CreateTable;
+            createTable();
+        } else if (w.isWord("DROP") && at(1).isWord("TABLE")) {
+            result.kind = StatementKind::DropTable;
+            expectEnd(tableItem(2, TableUse::Target));
+        } else if (w.isWord("DROP") && at(1).isWord("SCRIPT")) {
+            result.kind = StatementKind::DropScript;
+            std::vector<std::string> parts;
+            expectEnd(qualifiedName(2, parts));
+            scriptName(parts, result);
+            return result;
+        } else if (w.isWord("ALTER") && at(1).isWord("TABLESPACE")) {
+            result.kind = StatementKind::AlterTablespace;
+            alterTablespace(result);
+            return result;
+        } else {
+            throw ServerError(Failure::NotSupported, "Statement not supported: " + std::string(w.text));
+        }
+        result.storageSql = applyEdits();
+        return result;
+    }
+
+private:
+    struct Edit {
+        std::size_t begin;
+        std::size_t end;
+        std::string text;
+    };
+
+    const Token& at(std::size_t i) const
+    {
+        static const Token none{TokenKind::Space, 0, 0, {}};
+        return i < t_.size() ? t_[i] : none;
+    }
+
+    [[noreturn]] void syntaxError(std::size_t i, std::string_view what) const
+    {
+        if (i < t_.size())
+            throw ServerError(Failure::Syntax, std::string(what) + " near \"" + std::string(t_[i].text) + "\"");
+        throw ServerError(Failure::Syntax, std::string(what) + " at the end of the statement");
+    }
+
+    void expectWord(std::size_t i, std::string_view word) const
+    {
+        if (!at(i).isWord(word))
+            syntaxError(i, std::string(word) + " expected");
+    }
+
+    // Only a closing semicolon may follow; it is dropped, since the storage runs one statement.
+    void expectEnd(std::size_t i)
+    {
+        if (i < t_.size() && t_[i].isSymbol(";") && i + 1 == t_.size()) {
+            edits_.push_back({t_[i].begin, t_[i].end, ""});
+            return;
+        }
+        if (i < t_.size())
+            syntaxError(i, "End of statement expected");
+    }
+
+    // Reads name ( . name )* from i; returns the index after it.
+    std::size_t qualifiedName(std::size_t i, std::vector<std::string>& parts) const
+    {
+        if (!at(i).isName())
+            syntaxError(i, "Name expected");
+        parts.push_back(nameOf(t_[i]));
+        while (at(i + 1).isSymbol(".")) {
+            if (!at(i + 2).isName())
+                syntaxError(i + 2, "Name expected");
+            parts.push_back(nameOf(t_[i + 2]));
+            i += 2;
+        }
+        return i + 1;
+    }
+
+    static void checkNameParts(const std::vector<std::string>& parts)
+    {
+        for (const std::string& part : parts) {
+            if (part.empty() || part.find('.') != std::string::npos)
+                throw ServerError(Failure::Syntax, "Invalid name: " + joinedName(parts));
+        }
+        if (parts.size() > 2)
+            throw ServerError(Failure::Syntax, "Invalid name: " + joinedName(parts));
+    }
+
+    std::string resolveTable(const std::vector<std::string>& parts, TableUse use)
+    {
+        checkNameParts(parts);
+        std::string schema;
+        std::string table;
+        if (parts.size() == 1) {
+            if (std::optional<std::string> view = dictionaryView(parts[0]); view && use != TableUse::Create)
+                return storageTableName("SYSTEM", *view);
+            schema = names_.defaultSchema();
+            table = parts[0];
+        } else {
+            schema = parts[0];
+            table = parts[1];
+        }
+        std::optional<std::string> known = schema.empty() ? std::nullopt : names_.schemaName(schema);
+        if (!known) {
+            if (use == TableUse::Create)
+                throw ServerError(Failure::SchemaNotFound,
+                                  "Schema " + (schema.empty() ? table : schema) + " does not exist");
+            throw ServerError(Failure::TableNotFound, "Table or view " + joinedName(parts) + " does not exist");
+        }
+        return storageTableName(*known, table);
+    }
+
+    // A table name at i (or a parenthesised query after FROM). Returns the index after the name
+    // and its alias.
+    std::size_t tableItem(std::size_t i, TableUse use)
+    {
+        if (use == TableUse::Source && at(i).isSymbol("("))
+            return i; // a query in parentheses: the walk goes into it
+        if (!at(i).isName())
+            syntaxError(i, "Table name expected");
+        std::vector<std::string> parts;
+        const std::size_t first = i;
+        const std::size_t next = qualifiedName(i, parts);
+        const std::size_t last = next - 1;
+        if (use == TableUse::Source && at(next).isSymbol("("))
+            throw ServerError(Failure::NotSupported, "Table functions are not supported: " + joinedName(parts));
+        edits_.push_back({t_[first].begin, t_[last].end, quoteName(resolveTable(parts, use))});
+        if (use == TableUse::Source) {
+            const Token& after = at(next);
+            bool hasAlias = after.isWord("AS") || after.kind == TokenKind::QuotedName
+                            || (after.kind == TokenKind::Word && !isOneOf(after, NotAnAlias));
+            if (!hasAlias)
+                edits_.push_back({t_[last].end, t_[last].end, " AS " + std::string(t_[last].text)});
+        }
+        return next;
+    }
+
+    // Goes through the rest of a statement from i, translating every table name and every
+    // schema.table.column reference.
+    void walk(std::size_t i)
+    {
+        std::vector<bool> inTableList{false}; // one entry per depth of parentheses
+        for (; i < t_.size(); ++i) {
+            const Token& token = t_[i];
+            if (token.isSymbol("(")) {
+                inTableList.push_back(false);
+            } else if (token.isSymbol(")")) {
+                if (inTableList.size() == 1)
+                    syntaxError(i, "Unbalanced parenthesis");
+                inTableList.pop_back();
+            } else if (token.isSymbol(";")) {
+                if (i + 1 != t_.size() || inTableList.size() != 1)
+                    throw ServerError(Failure::Syntax, "Only one statement can be run at a time");
+                edits_.push_back({token.begin, token.end, ""});
+            } else if (token.isSymbol(",") && inTableList.back()) {
+                i = tableItem(i + 1, TableUse::Source) - 1;
+            } else if (token.isWord("FROM") || token.isWord("JOIN")) {
+                if (token.isWord("FROM") && i >= 1 && at(i - 1).isWord("DISTINCT"))
+                    continue; // IS [NOT] DISTINCT FROM compares values
+                inTableList.back() = true;
+                i = tableItem(i + 1, TableUse::Source) - 1;
+            } else if (token.isWord("REFERENCES")) {
+                i = tableItem(i + 1, TableUse::Target) - 1;
+            } else if (isOneOf(token, EndOfTableList)) {
+                inTableList.back() = false;
+            } else if (token.isName() && at(i + 1).isSymbol(".") && at(i + 2).isName()
+                       && at(i + 3).isSymbol(".") && (at(i + 4).isName() || at(i + 4).isSymbol("*"))) {
+                // schema.table.column: the table stands in the query under its own name
+                edits_.push_back({token.begin, t_[i + 2].begin, ""});
+                i += 2;
+            }
+        }
+        if (inTableList.size() != 1)
+            throw ServerError(Failure::Syntax, "Unbalanced parenthesis");
+    }
+
+    void createTable()
+    {
+        std::size_t open = tableItem(2, TableUse::Create);
+        if (!at(open).isSymbol("("))
+            throw ServerError(Failure::NotSupported, "CREATE TABLE needs a list of columns");
+        // Split the column list at its top-level commas.
+        std::size_t itemStart = open + 1;
+        std::size_t depth = 1;
+        std::size_t i = open + 1;
+        for (; i < t_.size() && depth > 0; ++i) {
+            if (t_[i].isSymbol("(")) {
+                ++depth;
+            } else if (t_[i].isSymbol(")") || (t_[i].isSymbol(",") && depth == 1)) {
+                if (t_[i].isSymbol(")") && --depth > 0)
+                    continue;
+                columnDefinition(itemStart, i);
+                itemStart = i + 1;
+            }
+        }
+        if (depth > 0)
+            syntaxError(i, "Unbalanced parenthesis");
+        const std::size_t close = i - 1;
+        // TABLESPACE "X" INDEX TABLESPACE "Y": the tablespaces must exist; the storage keeps no
+        // tablespaces, so the clauses go no further.
+        std::size_t j = close + 1;
+        while (j < t_.size()) {
+            if (at(j).isWord("INDEX"))
+                ++j;
+            if (at(j).isWord("TABLESPACE") && at(j + 1).isName()) {
+                std::string tablespace = nameOf(t_[j + 1]);
+                if (!names_.tablespaceExists(tablespace))
+                    throw ServerError(Failure::TablespaceNotFound, "Tablespace " + tablespace + " does not exist");
+                j += 2;
+            } else if (at(j).isSymbol(";") && j + 1 == t_.size()) {
+                ++j;
+            } else {
+                syntaxError(j, "TABLESPACE expected");
+            }
+        }
+        edits_.push_back({t_[close].end, text_.size(), ""});
+    }
+
+    // One item of a column list, tokens [begin, end): a column (name type constraints) or a table
+    // constraint. A text column of limited length gets the check that keeps longer values out.
+    void columnDefinition(std::size_t begin, std::size_t end)
+    {
+        if (begin >= end)
+            syntaxError(begin, "Column definition expected");
+        for (std::size_t i = begin; i < end; ++i) {
+            if (t_[i].isWord("REFERENCES"))
+                tableItem(i + 1, TableUse::Target);
+        }
+        const Token& first = t_[begin];
+        if (first.isWord("CONSTRAINT") || first.isWord("PRIMARY") || first.isWord("UNIQUE")
+            || first.isWord("CHECK") || first.isWord("FOREIGN"))
+            return;
+        if (!first.isName())
+            syntaxError(begin, "Column name expected");
+        std::size_t k = begin + 1;
+        if (k >= end || !isOneOf(t_[k], LengthTypes))
+            return;
+        if (t_[k].isWord("CHARACTER") && k + 1 < end && t_[k + 1].isWord("VARYING"))
+            ++k;
+        if (!(k + 3 < end && at(k + 1).isSymbol("(") && at(k + 2).kind == TokenKind::Number
+              && at(k + 3).isSymbol(")")))
+            return;
+        const std::string_view digits = t_[k + 2].text;
+        if (digits.find_first_not_of("0123456789") != std::string_view::npos || digits.size() > 9
+            || std::stol(std::string(digits)) == 0)
+            syntaxError(k + 2, "Invalid length");
+        const std::string length(digits);
+        const std::string column = nameOf(first);
+        edits_.push_back({t_[end - 1].end, t_[end - 1].end,
+                          " CONSTRAINT " + quoteName(std::string(LengthCheckPrefix) + length + ":" + column)
+                              + " CHECK (length(" + std::string(first.text) + ") <= " + length + ")"});
+    }
+
+    void scriptName(const std::vector<std::string>& parts, Translation& result)
+    {
+        checkNameParts(parts);
+        std::string schema = parts.size() == 2 ? parts[0] : names_.defaultSchema();
+        std::optional<std::string> known = schema.empty() ? std::nullopt : names_.schemaName(schema);
+        if (!known)
+            throw ServerError(Failure::SchemaNotFound, "Schema " + (schema.empty() ? parts.back() : schema)
+                                                           + " does not exist");
+        result.schema = *known;
+        result.name = parts.back();
+    }
+
+    void createScript(Lexer& lexer, Translation& result)
+    {
+        result.kind = StatementKind::CreateScript;
+        // The name, token by token, up to the word AS.
+        std::vector<Token> nameTokens;
+        for (;;) {
+            std::optional<Token> token = lexer.nextSignificant();
+            if (!token)
+                throw ServerError(Failure::Syntax, "AS expected at the end of the statement");
+            if (token->isWord("AS") && !nameTokens.empty() && !nameTokens.back().isSymbol("."))
+                break;
+            nameTokens.push_back(*token);
+        }
+        t_ = nameTokens;
+        std::vector<std::string> parts;
+        const std::size_t afterName = qualifiedName(0, parts);
+        if (afterName != t_.size())
+            syntaxError(afterName, "AS expected");
+        scriptName(parts, result);
+        // The body starts after "as"; blanks and the line break that end the head line are not part of it.
+        std::size_t pos = lexer.position();
+        while (pos < text_.size() && (text_[pos] == ' ' || text_[pos] == '\t'))
+            ++pos;
+        if (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n'))
+            pos += (text_[pos] == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n') ? 2 : 1;
+        result.body = std::string(text_.substr(pos));
+    }
+
+    void alterTablespace(Translation& result)
+    {
+        if (!at(2).isName())
+            syntaxError(2, "Tablespace name expected");
+        result.name = nameOf(t_[2]);
+        expectWord(3, "ADD");
+        expectWord(4, "DATAFILE");
+        if (at(5).kind != TokenKind::String)
+            syntaxError(5, "Data file path expected");
+        result.path = stringValue(t_[5]);
+        expectWord(6, "SIZE");
+        std::size_t i = 7;
+        if (at(i).kind != TokenKind::Number || at(i).text.find_first_not_of("0123456789") != std::string_view::npos
+            || at(i).text.size() > 9)
+            syntaxError(i, "Size in megabytes expected");
+        result.megabytes = std::stoll(std::string(t_[i].text));
+        // 8M is a number and a word; they must touch or stand apart, as the user wrote them.
+        if (!at(i + 1).isWord("M"))
+            syntaxError(i + 1, "M expected");
+        i += 2;
+        if (i < t_.size() && !(t_[i].isSymbol(";") && i + 1 == t_.size()))
+            syntaxError(i, "End of statement expected");
+    }
+
+    std::string applyEdits()
+    {
+        std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+        });
+        std::string out;
+        out.reserve(text_.size() + 64);
+        std::size_t pos = 0;
+        for (const Edit& edit : edits_) {
+            out.append(text_.substr(pos, edit.begin - pos));
+            out.append(edit.text);
+            pos = edit.end;
+        }
+        out.append(text_.substr(pos));
+        return out;
+    }
+
+    std::string_view text_;
+    NameLookup& names_;
+    std::vector<Token> t_;
+    std::vector<Edit> edits_;
+};
+
+} // namespace
+
+std::string storageTableName(std::string_view schema, std::string_view table)
+{
+    return std::string(schema) + "." + std::string(table);
+}
+
+std::optional<std::string> dictionaryView(std::string_view name)
+{
+    for (std::string_view view : DictionaryViews) {
+        if (equalsNoCase(view, name))
+            return std::string(view);
+    }
+    return std::nullopt;
+}
+
+Translation translate(std::string_view statement, NameLookup& names)
+{
+    return Translator(statement, names).run();
+}
+
+} // namespace broadbase::sql

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace broadbase::sql {
+
+enum class StatementKind {
+    Query,           // SELECT
+    Insert,
+    Update,
+    Delete,
+    CreateTable,
+    DropTable,
+    CreateScript,    // create or replace script "S"."N" as <body>
+    DropScript,
+    AlterTablespace, // ALTER TABLESPACE T ADD DATAFILE 'path' SIZE nM
+};
+
+// What the translator needs to know of the server's catalogue.
+class NameLookup {
+public:
+    virtual ~NameLookup() = default;
+    // The schema's name as the catalogue spells it, or nothing when there is no such schema.
+    virtual std::optional<std::string> schemaName(std::string_view name) = 0;
+    virtual bool tablespaceExists(std::string_view name) = 0;
+    // The schema of names written without one (the user's own); may be empty.
+    virtual std::string defaultSchema() = 0;
+};
+
+// A statement of the server's dialect made ready to run: either SQL for the storage (tables) or the
+// pieces of a statement that the server carries out itself (scripts, data files).
+struct Translation {
+    StatementKind kind = StatementKind::Query;
+    std::string storageSql; // the statement for SQLite (tables and queries)
+    std::string schema;     // scripts: the schema as the catalogue spells it
+    std::string name;       // scripts: the script's name; data files: the tablespace's name
+    std::string body;       // scripts: the text after "as", byte for byte
+    std::string path;       // data files: the file's path
+    long long megabytes = 0;// data files: the size
+};
+
+// Tables live in the storage under one name made of schema, a dot and table ("GENERIC.PARAMETERS"),
+// so that any number of schemas share one database; names compare without regard to case.
+std::string storageTableName(std::string_view schema, std::string_view table);
+
+// The dictionary view of that name (DBA_SCHEMAS, DBA_SCRIPTS, DBA_SCRIPTS_TEXT, DBA_DATA_FILES,
+// without regard to case), as the catalogue spells it; nothing for any other name.
+std::optional<std::string> dictionaryView(std::string_view name);
+
+// Translates one statement. Throws ServerError for a statement the server does not accept.
+Translation translate(std::string_view statement, NameLookup& names);
+
+// The marker of the length checks that CREATE TABLE adds for VARCHAR(n); a failing check names it,
+// and the server turns that into "value too long".
+inline constexpr std::string_view LengthCheckPrefix = "BBLEN:";
+
+} // namespace broadbase::sql

@@ -1,0 +1,152 @@
+// Logging on through unixODBC as a client does: data sources, users, the servers that cannot be reached.
+#include "OdbcClient.h"
+#include "TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using broadbase::testing::TestServer;
+using bbtest::Connection;
+
+const std::string Prefix = "[Broadbase][ODBC Broadbase Driver][Broadbase Server]";
+
+// What a failed logon leaves: the driver's message as SQLDriverConnect hands it on, and as
+// SQLConnect does, which puts the driver manager's own mark before it (unixODBC 2.3).
+struct LogonFailure {
+    std::string state;
+    std::string driverConnectMessage;
+    std::string connectMessage;
+};
+
+LogonFailure failedLogon(const std::string& dsn, const std::string& user, const std::string& password)
+{
+    LogonFailure failure;
+    {
+        Connection connection;
+        const std::string in = "DSN=" + dsn + ";UID=" + user + ";PWD=" + password;
+        EXPECT_EQ(SQLDriverConnect(connection.dbc, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, nullptr, 0, nullptr,
+                                   SQL_DRIVER_NOPROMPT),
+                  SQL_ERROR);
+        failure.state = connection.diag().state;
+        failure.driverConnectMessage = connection.diag().message;
+    }
+    Connection connection;
+    EXPECT_EQ(connection.connect(dsn, user, password), SQL_ERROR);
+    EXPECT_EQ(connection.diag().state, failure.state);
+    failure.connectMessage = connection.diag().message;
+    return failure;
+}
+
+class Connecting : public ::testing::Test {
+protected:
+    TestServer server;
+};
+
+TEST_F(Connecting, AcceptsTheRightPasswordAndRefusesEverythingElseWith28000)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ADMIN", "secret", true},
+        {"admin", "secret", true}, // user names compare without regard to case
+        {"ADMIN", "SECRET", false},
+        {"ADMIN", "secret ", false},
+        {"ADMIN", "", false},
+        {"NOBODY", "secret", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        if (c.accepted) {
+            Connection connection;
+            EXPECT_EQ(connection.connect(server.dataSource(), c.user, c.password), SQL_SUCCESS) << c.user;
+            continue;
+        }
+        const LogonFailure failure = failedLogon(server.dataSource(), c.user, c.password);
+        EXPECT_EQ(failure.state, "28000") << c.user << "/" << c.password;
+        EXPECT_EQ(failure.driverConnectMessage, Prefix + "Logon denied: invalid user name or password");
+        EXPECT_EQ(failure.connectMessage, "[unixODBC]" + failure.driverConnectMessage);
+    }
+}
+
+TEST_F(Connecting, WithTheSetupLibrarysSequenceOfCalls)
+{
+    // environment, ODBC 3, connection, a login time-out of 5 seconds, SQLConnect with NUL-ended texts
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_SUCCESS);
+    ASSERT_EQ(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_SUCCESS);
+    EXPECT_EQ(SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0), SQL_SUCCESS);
+    const std::string dsn = server.dataSource();
+    EXPECT_EQ(SQLConnect(dbc, (SQLCHAR*)dsn.c_str(), SQL_NTS, (SQLCHAR*)"ADMIN", SQL_NTS, (SQLCHAR*)"secret", SQL_NTS),
+              SQL_SUCCESS);
+
+    char name[64] = {};
+    SQLSMALLINT length = 0;
+    EXPECT_EQ(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length), SQL_SUCCESS);
+    EXPECT_STREQ(name, "Broadbase");
+    SQLUSMALLINT supported = SQL_FALSE;
+    EXPECT_EQ(SQLGetFunctions(dbc, SQL_API_SQLGETDATA, &supported), SQL_SUCCESS);
+    EXPECT_EQ(supported, SQL_TRUE);
+
+    EXPECT_EQ(SQLDisconnect(dbc), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_DBC, dbc), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeHandle(SQL_HANDLE_ENV, env), SQL_SUCCESS);
+}
+
+TEST_F(Connecting, DriverConnectTakesTheConnectionStringAndHandsBackNoPassword)
+{
+    server.owner().addUser("BRACE", "p;w}=x", broadbase::PasswordCost::Minimal);
+    Connection connection;
+    const std::string in = "DSN=" + server.dataSource() + ";UID=BRACE;PWD={p;w}}=x};";
+    SQLCHAR out[512] = {};
+    SQLSMALLINT outLength = 0;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLDriverConnect(connection.dbc, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, out, sizeof out,
+                                               &outLength, SQL_DRIVER_NOPROMPT)))
+        << connection.diag().message;
+    const std::string completed(reinterpret_cast<char*>(out));
+    EXPECT_NE(completed.find("DSN={" + server.dataSource() + "}"), std::string::npos) << completed;
+    EXPECT_NE(completed.find("UID={BRACE}"), std::string::npos) << completed;
+    EXPECT_EQ(completed.find("p;w"), std::string::npos) << completed;
+}
+
+TEST_F(Connecting, ToAServerThatCannotBeReachedGives08001)
+{
+    struct Case {
+        std::string folder;
+        std::string computer;
+        const char* why;
+    };
+    const Case cases[] = {
+        {(server.folder() / "missing").string(), "", "no server in the folder"},
+        {"", "", "no folder named"},
+        {server.folder().string(), "another-computer", "the server is on another computer"},
+    };
+    for (const Case& c : cases) {
+        const LogonFailure failure = failedLogon(TestServer::addDataSource(c.folder, c.computer), "ADMIN", "secret");
+        EXPECT_EQ(failure.state, "08001") << c.why;
+        EXPECT_EQ(failure.driverConnectMessage.rfind(Prefix + "Could not access Broadbase Server ", 0), 0u)
+            << failure.driverConnectMessage;
+    }
+}
+
+TEST_F(Connecting, DisconnectingWithAnOpenTransactionIsRefusedUntilItEnds)
+{
+    Connection connection;
+    connection.open(server.dataSource(), "ADMIN", "secret");
+    connection.run("CREATE TABLE GENERIC.T (A VARCHAR(5))");
+    connection.setAutocommit(false);
+    connection.run("INSERT INTO GENERIC.T VALUES ('x')");
+    EXPECT_EQ(SQLDisconnect(connection.dbc), SQL_ERROR);
+    EXPECT_EQ(connection.diag().state, "25000");
+    EXPECT_EQ(connection.rollback(), SQL_SUCCESS);
+    EXPECT_EQ(SQLDisconnect(connection.dbc), SQL_SUCCESS);
+}
+
+} // namespace

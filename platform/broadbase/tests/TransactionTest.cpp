@@ -1,0 +1,180 @@
+// Transactions through ODBC, and several sessions and processes at one server.
+#include "OdbcClient.h"
+#include "TestServer.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using bbtest::Connection;
+using bbtest::Diagnostic;
+using bbtest::Row;
+using bbtest::Statement;
+using broadbase::testing::TestServer;
+
+class Transactions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.open(server.dataSource(), TestServer::user(), TestServer::password());
+        db.run("CREATE TABLE GENERIC.T (A VARCHAR(5))");
+    }
+
+    std::vector<Row> rows() { return db.query("SELECT A FROM GENERIC.T ORDER BY A"); }
+
+    TestServer server;
+    Connection db;
+};
+
+TEST_F(Transactions, RollbackUndoesEverythingSinceTheLastCommit)
+{
+    db.setAutocommit(false);
+    db.run("INSERT INTO GENERIC.T VALUES ('a')");
+    db.run("CREATE TABLE GENERIC.U (B INTEGER)");
+    db.run("create or replace script \"GENERIC\".\"RUN_X\" as\nx;\n");
+    EXPECT_EQ(db.rollback(), SQL_SUCCESS);
+    db.run("INSERT INTO GENERIC.T VALUES ('b')");
+    EXPECT_EQ(db.commit(), SQL_SUCCESS);
+    db.run("INSERT INTO GENERIC.T VALUES ('c')");
+    db.setAutocommit(true); // commits what is pending
+
+    Connection other;
+    other.open(server.dataSource(), TestServer::user(), TestServer::password());
+    EXPECT_EQ(other.query("SELECT A FROM GENERIC.T ORDER BY A"), (std::vector<Row>{{"b"}, {"c"}}));
+    EXPECT_EQ(other.exec("SELECT * FROM GENERIC.U"), SQL_ERROR);
+    EXPECT_TRUE(other.query("SELECT * FROM SYSTEM.DBA_SCRIPTS").empty());
+}
+
+TEST_F(Transactions, AFailingStatementLeavesTheTransactionOpen)
+{
+    db.setAutocommit(false);
+    db.run("INSERT INTO GENERIC.T VALUES ('a')");
+    Diagnostic d;
+    EXPECT_EQ(db.exec("INSERT INTO GENERIC.T VALUES ('toolong')", &d), SQL_ERROR);
+    EXPECT_EQ(d.state, "22001");
+    EXPECT_EQ(db.commit(), SQL_SUCCESS);
+    EXPECT_EQ(rows(), (std::vector<Row>{{"a"}}));
+}
+
+TEST_F(Transactions, CommitKeepsCursorsOpenAndRollbackClosesThem)
+{
+    for (const char* a : {"a", "b", "c"})
+        db.run(std::string("INSERT INTO GENERIC.T VALUES ('") + a + "')");
+    db.setAutocommit(false);
+    Statement reader(db);
+    reader.check(SQLExecDirect(reader.h, (SQLCHAR*)"SELECT A FROM GENERIC.T ORDER BY A", SQL_NTS), "query");
+    reader.check(SQLFetch(reader.h), "fetch");
+    db.run("INSERT INTO GENERIC.T VALUES ('d')");
+    EXPECT_EQ(db.commit(), SQL_SUCCESS);
+    EXPECT_EQ(reader.rows(), (std::vector<Row>{{"b"}, {"c"}}));
+
+    reader.check(SQLExecDirect(reader.h, (SQLCHAR*)"SELECT A FROM GENERIC.T", SQL_NTS), "query");
+    reader.check(SQLFetch(reader.h), "fetch");
+    EXPECT_EQ(db.rollback(), SQL_SUCCESS);
+    EXPECT_EQ(SQLFetch(reader.h), SQL_ERROR);
+}
+
+TEST_F(Transactions, WritesOfTheConnectionGoOnWhileOneOfItsCursorsIsOpen)
+{
+    for (const char* a : {"a", "b"})
+        db.run(std::string("INSERT INTO GENERIC.T VALUES ('") + a + "')");
+    Statement reader(db);
+    reader.check(SQLExecDirect(reader.h, (SQLCHAR*)"SELECT A FROM GENERIC.T ORDER BY A", SQL_NTS), "query");
+    reader.check(SQLFetch(reader.h), "fetch");
+    db.run("INSERT INTO GENERIC.T VALUES ('c')");
+
+    Connection other;
+    other.open(server.dataSource(), TestServer::user(), TestServer::password());
+    EXPECT_EQ(other.query("SELECT A FROM GENERIC.T ORDER BY A"), (std::vector<Row>{{"a"}, {"b"}, {"c"}}));
+    EXPECT_EQ(reader.rows(), (std::vector<Row>{{"b"}}));
+
+    // a transaction may begin while a cursor of the same connection is still open
+    reader.check(SQLExecDirect(reader.h, (SQLCHAR*)"SELECT A FROM GENERIC.T ORDER BY A", SQL_NTS), "query");
+    reader.check(SQLFetch(reader.h), "fetch");
+    db.setAutocommit(false);
+    db.run("DELETE FROM GENERIC.T WHERE A = 'a'");
+    db.run("INSERT INTO GENERIC.T VALUES ('d')");
+    EXPECT_EQ(db.commit(), SQL_SUCCESS);
+    EXPECT_EQ(other.query("SELECT A FROM GENERIC.T ORDER BY A"), (std::vector<Row>{{"b"}, {"c"}, {"d"}}));
+}
+
+TEST_F(Transactions, ADataFileOfARolledBackTransactionIsRemoved)
+{
+    const std::filesystem::path file = server.folder() / "data" / "QVYXVYX11.BBD";
+    db.setAutocommit(false);
+    db.run("ALTER TABLESPACE QVYX ADD DATAFILE '" + file.string() + "' SIZE 8M");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(db.rollback(), SQL_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    db.run("ALTER TABLESPACE QVYX ADD DATAFILE '" + file.string() + "' SIZE 8M");
+    EXPECT_EQ(db.commit(), SQL_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST_F(Transactions, OthersReadTheLastCommittedStateAndWritersWaitForTheLock)
+{
+    Connection other;
+    other.open(server.dataSource(), TestServer::user(), TestServer::password());
+    db.setAutocommit(false);
+    db.run("INSERT INTO GENERIC.T VALUES ('a')");
+    EXPECT_TRUE(other.query("SELECT A FROM GENERIC.T").empty());
+
+    Statement writer(other);
+    SQLSetStmtAttr(writer.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0);
+    EXPECT_EQ(SQLExecDirect(writer.h, (SQLCHAR*)"INSERT INTO GENERIC.T VALUES ('b')", SQL_NTS), SQL_ERROR);
+    EXPECT_EQ(writer.diag().state, "HYT00");
+
+    EXPECT_EQ(db.commit(), SQL_SUCCESS);
+    EXPECT_EQ(SQLExecDirect(writer.h, (SQLCHAR*)"INSERT INTO GENERIC.T VALUES ('b')", SQL_NTS), SQL_SUCCESS);
+    EXPECT_EQ(other.query("SELECT A FROM GENERIC.T ORDER BY A"), (std::vector<Row>{{"a"}, {"b"}}));
+}
+
+TEST_F(Transactions, AReadingTransactionLeavesWritersFreeAndMustRetryIfItWritesLate)
+{
+    Connection other;
+    other.open(server.dataSource(), TestServer::user(), TestServer::password());
+    db.setAutocommit(false);
+    EXPECT_TRUE(rows().empty());
+    other.run("INSERT INTO GENERIC.T VALUES ('b')"); // not held up by the reader
+    EXPECT_TRUE(rows().empty());                    // which keeps seeing what it began with
+
+    Diagnostic d;
+    EXPECT_EQ(db.exec("INSERT INTO GENERIC.T VALUES ('a')", &d), SQL_ERROR);
+    EXPECT_EQ(d.state, "40001");
+    EXPECT_EQ(db.rollback(), SQL_SUCCESS);
+    db.run("INSERT INTO GENERIC.T VALUES ('a')");
+    EXPECT_EQ(db.commit(), SQL_SUCCESS);
+    EXPECT_EQ(rows(), (std::vector<Row>{{"a"}, {"b"}}));
+}
+
+TEST(Processes, TwoWritingAtOnceLoseNothing)
+{
+    TestServer server;
+    Connection db;
+    db.open(server.dataSource(), TestServer::user(), TestServer::password());
+    db.run("CREATE TABLE GENERIC.LOG (TAG VARCHAR(10), N INTEGER)");
+
+    const int rows = 1000;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char* tag : {"one", "two"}) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(BROADBASE_WRITER_PATH, {QString::fromStdString(server.dataSource()),
+                                               QString::fromStdString(TestServer::user()),
+                                               QString::fromStdString(TestServer::password()), tag,
+                                               QString::number(rows)});
+        writers.push_back(std::move(process));
+    }
+    for (auto& process : writers) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    EXPECT_EQ(db.query("SELECT TAG, count(*), count(DISTINCT N) FROM GENERIC.LOG GROUP BY TAG ORDER BY TAG"),
+              (std::vector<Row>{{"one", "1000", "1000"}, {"two", "1000", "1000"}}));
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// The dialect's translation to the storage: names are found and rewritten, everything else (literals,
+// quoted names, comments) passes unchanged.
+#include "Lexer.h"
+#include "Translator.h"
+#include "broadbase/ScriptFile.h"
+#include "broadbase/ServerError.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+
+namespace {
+
+using broadbase::Failure;
+using broadbase::ServerError;
+using namespace broadbase::sql;
+
+class FakeCatalog : public NameLookup {
+public:
+    std::optional<std::string> schemaName(std::string_view name) override
+    {
+        for (const char* s : {"SYSTEM", "GENERIC", "WHSCOM12", "ADMIN"}) {
+            if (equalsNoCase(s, name))
+                return std::string(s);
+        }
+        return std::nullopt;
+    }
+    bool tablespaceExists(std::string_view name) override { return equalsNoCase(name, "QVYX"); }
+    std::string defaultSchema() override { return "ADMIN"; }
+};
+
+Translation run(const std::string& statement)
+{
+    FakeCatalog catalog;
+    return translate(statement, catalog);
+}
+
+// Test names show the statement's beginning, in characters that test runners take as they are.
+std::string label(const char* statement)
+{
+    std::string out;
+    for (const char* p = statement; *p != '\0' && out.size() < 48; ++p)
+        out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return out;
+}
+
+struct Rewrite {
+    const char* statement;
+    const char* storage;
+};
+
+void PrintTo(const Rewrite& r, std::ostream* os)
+{
+    *os << label(r.statement);
+}
+
+class Rewrites : public ::testing::TestWithParam<Rewrite> {};
+
+TEST_P(Rewrites, TableNamesBecomeStorageNamesAndNothingElseChanges)
+{
+    EXPECT_EQ(run(GetParam().statement).storageSql, GetParam().storage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, Rewrites,
+    ::testing::Values(
+        Rewrite{"SELECT * FROM GENERIC.PARAMETERS", R"(SELECT * FROM "GENERIC.PARAMETERS" AS PARAMETERS)"},
+        // schema spelt as the catalogue has it; the literal keeps its FROM and dots
+        Rewrite{R"(select * from generic.parameters p where p."Cluster" = 'A.B FROM x.y')",
+                R"(select * from "GENERIC.parameters" p where p."Cluster" = 'A.B FROM x.y')"},
+        Rewrite{"Select DBA_SCHEMAS.SCHEMA_NAME As schem from DBA_SCHEMAS  WHERE DBA_SCHEMAS.SCHEMA_NAME Not In "
+                "('SYSTEM', 'GENERIC')",
+                R"(Select DBA_SCHEMAS.SCHEMA_NAME As schem from "SYSTEM.DBA_SCHEMAS" AS DBA_SCHEMAS  WHERE )"
+                "DBA_SCHEMAS.SCHEMA_NAME Not In ('SYSTEM', 'GENERIC')"},
+        Rewrite{"SELECT file_name, total_blocks, free_blocks FROM dba_data_files WHERE tablespace_name = ?",
+                R"(SELECT file_name, total_blocks, free_blocks FROM "SYSTEM.DBA_DATA_FILES" AS dba_data_files )"
+                "WHERE tablespace_name = ?"},
+        Rewrite{"INSERT INTO GENERIC.PARAMETERS (\"Cluster\") VALUES ('it''s; -- no comment /* nor this')",
+                "INSERT INTO \"GENERIC.PARAMETERS\" (\"Cluster\") VALUES ('it''s; -- no comment /* nor this')"},
+        Rewrite{"INSERT INTO GENERIC.T VALUES (1) -- a comment with FROM GENERIC.X\r\n",
+                "INSERT INTO \"GENERIC.T\" VALUES (1) -- a comment with FROM GENERIC.X\r\n"},
+        Rewrite{"DELETE FROM GENERIC.PARAMETERS WHERE \"Cluster\" = 'GENERIC'",
+                R"(DELETE FROM "GENERIC.PARAMETERS" AS PARAMETERS WHERE "Cluster" = 'GENERIC')"},
+        Rewrite{R"(UPDATE "GENERIC"."PARAMETERS" SET "Value" = 'x';)",
+                R"(UPDATE "GENERIC.PARAMETERS" AS "PARAMETERS" SET "Value" = 'x')"},
+        Rewrite{R"(SELECT GENERIC.PARAMETERS."Value", GENERIC.PARAMETERS.* FROM GENERIC.PARAMETERS)",
+                R"(SELECT PARAMETERS."Value", PARAMETERS.* FROM "GENERIC.PARAMETERS" AS PARAMETERS)"},
+        Rewrite{"SELECT a.x, b.y FROM GENERIC.A a, WHSCOM12.B AS b", R"(SELECT a.x, b.y FROM "GENERIC.A" a, "WHSCOM12.B" AS b)"},
+        Rewrite{"SELECT * FROM GENERIC.A LEFT JOIN GENERIC.B ON A.k = B.k, GENERIC.C WHERE f(A.x, 2) > 1",
+                R"(SELECT * FROM "GENERIC.A" AS A LEFT JOIN "GENERIC.B" AS B ON A.k = B.k, "GENERIC.C" AS C WHERE )"
+                "f(A.x, 2) > 1"},
+        Rewrite{"SELECT * FROM (SELECT x FROM GENERIC.A) q WHERE x IN (SELECT y FROM GENERIC.B)",
+                R"(SELECT * FROM (SELECT x FROM "GENERIC.A" AS A) q WHERE x IN (SELECT y FROM "GENERIC.B" AS B))"},
+        Rewrite{"SELECT * FROM T ORDER BY a, b", R"(SELECT * FROM "ADMIN.T" AS T ORDER BY a, b)"},
+        Rewrite{"SELECT x IS NOT DISTINCT FROM y FROM GENERIC.A",
+                R"(SELECT x IS NOT DISTINCT FROM y FROM "GENERIC.A" AS A)"},
+        Rewrite{"CREATE TABLE GENERIC.PARAMETERS (\"Cluster\" VARCHAR(50) , \"Property\" VARCHAR(50), \"Schema\" "
+                "VARCHAR(50), \"Value\" VARCHAR(512)) TABLESPACE \"QVYX\" INDEX TABLESPACE \"QVYX\"",
+                R"(CREATE TABLE "GENERIC.PARAMETERS" ("Cluster" VARCHAR(50) CONSTRAINT "BBLEN:50:Cluster" CHECK )"
+                R"((length("Cluster") <= 50) , "Property" VARCHAR(50) CONSTRAINT "BBLEN:50:Property" CHECK )"
+                R"((length("Property") <= 50), "Schema" VARCHAR(50) CONSTRAINT "BBLEN:50:Schema" CHECK )"
+                R"((length("Schema") <= 50), "Value" VARCHAR(512) CONSTRAINT "BBLEN:512:Value" CHECK )"
+                R"((length("Value") <= 512)))"},
+        Rewrite{"create table generic.t (id integer primary key, name char(3) not null default 'a,b', "
+                "ref integer references generic.u(id), unique (name))",
+                R"(create table "GENERIC.t" (id integer primary key, name char(3) not null default 'a,b' )"
+                R"(CONSTRAINT "BBLEN:3:name" CHECK (length(name) <= 3), ref integer references "GENERIC.u"(id), )"
+                "unique (name))"},
+        Rewrite{"DROP TABLE GENERIC.PARAMETERS;", R"(DROP TABLE "GENERIC.PARAMETERS")"}));
+
+struct Refusal {
+    const char* statement;
+    Failure failure;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os)
+{
+    *os << label(r.statement);
+}
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, AreReportedWithTheirKind)
+{
+    try {
+        run(GetParam().statement);
+        FAIL() << "accepted: " << GetParam().statement;
+    } catch (const ServerError& error) {
+        EXPECT_EQ(error.failure(), GetParam().failure) << error.message();
+        EXPECT_EQ(error.message().rfind(broadbase::MessagePrefix, 0), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, Refusals,
+    ::testing::Values(Refusal{"SELECT * FROM NOSCHEMA.T", Failure::TableNotFound},
+                      Refusal{"CREATE TABLE NOSCHEMA.T (a INT)", Failure::SchemaNotFound},
+                      Refusal{"CREATE TABLE GENERIC.T (a INT) TABLESPACE \"NOPE\"", Failure::TablespaceNotFound},
+                      Refusal{"CREATE TABLE GENERIC.T (a INT) INDEX TABLESPACE NOPE", Failure::TablespaceNotFound},
+                      Refusal{"CREATE TABLE GENERIC.T (a INT) STORAGE X", Failure::Syntax},
+                      Refusal{"CREATE TABLE GENERIC.T AS SELECT 1", Failure::NotSupported},
+                      Refusal{"SELECT 'unterminated", Failure::Syntax},
+                      Refusal{"SELECT \"unterminated", Failure::Syntax},
+                      Refusal{"SELECT 1 /* unterminated", Failure::Syntax},
+                      Refusal{"SELECT 1; DROP TABLE GENERIC.A", Failure::Syntax},
+                      Refusal{"SELECT (1", Failure::Syntax},
+                      Refusal{"", Failure::Syntax},
+                      Refusal{"PRAGMA writable_schema = 1", Failure::NotSupported},
+                      Refusal{"ATTACH DATABASE '/tmp/x' AS y", Failure::NotSupported},
+                      Refusal{"WITH x AS (SELECT 1) SELECT * FROM x", Failure::NotSupported},
+                      Refusal{"SELECT * FROM pragma_table_info('bb_users')", Failure::NotSupported},
+                      Refusal{"SELECT * FROM \"A.B\".C", Failure::Syntax},
+                      Refusal{"SELECT * FROM GENERIC.A.B", Failure::Syntax},
+                      Refusal{"SELECT * FROM \"\".A", Failure::Syntax},
+                      Refusal{"create or replace script \"NOPE\".\"X\" as x", Failure::SchemaNotFound},
+                      Refusal{"create or replace script \"GENERIC\".\"X\"", Failure::Syntax},
+                      Refusal{"ALTER TABLESPACE QVYX ADD DATAFILE '/x' SIZE 8", Failure::Syntax},
+                      Refusal{"ALTER TABLESPACE QVYX ADD DATAFILE '/x' SIZE 8K", Failure::Syntax},
+                      Refusal{"ALTER TABLESPACE QVYX ADD DATAFILE /x SIZE 8M", Failure::Syntax}));
+
+TEST(ScriptStatement, KeepsItsBodyByteForByteWhateverItHolds)
+{
+    // an apostrophe inside double quotes, one in a comment without its partner, semicolons
+    const std::string body = "\r\n// The Quor VYX System management generated this script. It's ok; really\r\n"
+                             "sql.output(\"Error: Couldn't change X\" );\r\n/* unterminated 'quote\r\n";
+    const Translation t = run("create or replace script \"GENERIC\".\"RUN_A\" as \r\n" + body);
+    EXPECT_EQ(t.kind, StatementKind::CreateScript);
+    EXPECT_EQ(t.schema, "GENERIC");
+    EXPECT_EQ(t.name, "RUN_A");
+    EXPECT_EQ(t.body, body);
+}
+
+TEST(ScriptStatement, NamesWithoutQuotesAndWithoutSchemaWork)
+{
+    const Translation t = run("CREATE OR REPLACE SCRIPT generic.run_b AS select 1;");
+    EXPECT_EQ(t.schema, "GENERIC");
+    EXPECT_EQ(t.name, "run_b");
+    EXPECT_EQ(t.body, "select 1;");
+    EXPECT_EQ(run("create or replace script MINE as x").schema, "ADMIN");
+}
+
+TEST(ScriptStatement, DropNamesTheScript)
+{
+    const Translation t = run("DROP SCRIPT \"GENERIC\".RUN_CLUSTER_1");
+    EXPECT_EQ(t.kind, StatementKind::DropScript);
+    EXPECT_EQ(t.schema, "GENERIC");
+    EXPECT_EQ(t.name, "RUN_CLUSTER_1");
+}
+
+TEST(DataFileStatement, TakesPathAndMegabytes)
+{
+    for (const char* statement : {"ALTER TABLESPACE QVYX ADD DATAFILE '/data/it''s VYX10.BBD' SIZE 8M",
+                                  "alter tablespace \"QVYX\" add datafile '/data/it''s VYX10.BBD' size 8 m;"}) {
+        const Translation t = run(statement);
+        EXPECT_EQ(t.kind, StatementKind::AlterTablespace);
+        EXPECT_EQ(t.name, "QVYX");
+        EXPECT_EQ(t.path, "/data/it's VYX10.BBD");
+        EXPECT_EQ(t.megabytes, 8);
+    }
+}
+
+TEST(StatementFile, SplitsAtSemicolonsAndSlashLinesButKeepsScriptsWhole)
+{
+    const std::string script = "create or replace script \"GENERIC\".\"A\" as\n"
+                               "x = 'a;b'; y = 1;\n"
+                               "/\n";
+    const std::vector<std::string> statements = broadbase::splitStatements(
+        "-- setup\nCREATE TABLE GENERIC.T (a VARCHAR(5));\nINSERT INTO GENERIC.T VALUES ('x;y')\n/\n" + script
+        + "INSERT INTO GENERIC.T VALUES ('z');\n\n/\n");
+    ASSERT_EQ(statements.size(), 4u);
+    EXPECT_EQ(statements[0], "CREATE TABLE GENERIC.T (a VARCHAR(5))");
+    EXPECT_EQ(statements[1], "INSERT INTO GENERIC.T VALUES ('x;y')");
+    EXPECT_EQ(statements[2], "create or replace script \"GENERIC\".\"A\" as\nx = 'a;b'; y = 1;\n");
+    EXPECT_EQ(statements[3], "INSERT INTO GENERIC.T VALUES ('z')");
+}
+
+} // namespace
