@@ -1,6 +1,7 @@
 #include "MDI_VYX.h"
 
 #include "SysManModule.h"
+#include "frmODBCLogon.h"
 #include "frmVersion.h"
 
 #include "host/Guard.h"
@@ -68,8 +69,6 @@ void MDI_VYX::buildMenus()
     QMenu* mnuSysMan = addMenu("mnuSysMan", QStringLiteral("&Broadbase"));
     QAction* mnuParam = addItem(mnuSysMan, "mnuParam", QStringLiteral("&Configure Parameters"));
     connect(mnuParam, &QAction::triggered, this, &MDI_VYX::mnuParam_Click);
-    // The parameter dialogs are not part of this build yet.
-    mnuParam->setEnabled(false);
     connect(addItem(mnuSysMan, "mnuCompare", QStringLiteral("Compare &Broadbase Scripts")), &QAction::triggered,
             this, runs(QStringLiteral("SchemaCompare")));
 
@@ -109,6 +108,7 @@ void MDI_VYX::Timer1_Timer()
 
 void MDI_VYX::mnuParam_Click()
 {
+    host::guarded([this] { frmODBCLogon::ShowParameterDialogs(this); });
 }
 
 void MDI_VYX::mnuMetaData_Click()

@@ -3,14 +3,21 @@
 #include "MDI_VYX.h"
 #include "frmSplash.h"
 
+#include "host/Environment.h"
 #include "host/Error.h"
 #include "host/MessageBox.h"
 #include "host/Process.h"
 #include "host/SystemError.h"
 #include "host/WidgetMessageBoxes.h"
 
+#include "ado/AdoError.h"
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "parammodel/VYXSchemas.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 
@@ -142,6 +149,44 @@ void CenterOnMainWindow(QWidget* form)
     const int left = std::max(0, (outer.width() - own.width()) / 2 + outer.left());
     const int top = std::max(0, (outer.height() - own.height()) / 2 + outer.top());
     form->move(left, top);
+}
+
+parammodel::VYXSchemasPtr WarehouseSchemaList(ado::Connection& conn)
+{
+    try {
+        ado::Recordset rs = conn.openRecordset(
+            QStringLiteral("Select DBA_SCHEMAS.SCHEMA_NAME As schem from DBA_SCHEMAS  WHERE DBA_SCHEMAS.SCHEMA_NAME "
+                           "Not In ('SYSTEM', 'GENERIC')"),
+            ado::CursorType::Static);
+        auto list = std::make_shared<parammodel::VYXSchemas>();
+        for (; !rs.eof(); rs.moveNext())
+            list->Add(rs.field(QStringLiteral("schem")).value().toString());
+        rs.close();
+        return list;
+    } catch (const host::Error& error) {
+        host::msgBox(SchemaQueryErrorText(error.number()), host::mb::Critical);
+        return {};
+    }
+}
+
+QString SchemaQueryErrorText(std::uint32_t number)
+{
+    return number == ado::AuthenticationFailed ? QStringLiteral("Authentication failed!")
+                                               : QStringLiteral("Unknown error!");
+}
+
+QString DeleteClusterQuestion(const QString& clusterName)
+{
+    return QStringLiteral("Do you want to delete cluster ") + clusterName
+        + QStringLiteral(" and the corresponding script from BB?");
+}
+
+int AverageCharWidth(const QWidget* widget)
+{
+    if (!widget)
+        return 120;
+    const int pixels = QFontMetrics(widget->font()).averageCharWidth();
+    return pixels > 0 ? host::pixelsToTwips(pixels) : 120;
 }
 
 void StartUp(frmSplash& splash, MDI_VYX& mainWindow)

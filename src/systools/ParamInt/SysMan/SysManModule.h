@@ -1,12 +1,18 @@
 #pragma once
 
 #include "host/Registry.h"
+#include "parammodel/Types.h"
 
 #include <QString>
+#include <cstdint>
 
 class QWidget;
 class frmSplash;
 class MDI_VYX;
+
+namespace ado {
+class Connection;
+}
 
 // The console's free procedures: start-up, the installation's registry key, the utilities and
 // modeler folders, starting the other programs, system errors and dialog placement.
@@ -50,5 +56,17 @@ qint64 RunProgram(const QString& commandLine);
 void RunUtility(const QString& programFileName);
 
 void CenterOnMainWindow(QWidget* form);
+
+// A new list with one schema per warehouse schema of the server (every schema but SYSTEM and
+// GENERIC), in the server's order; no object, after telling the user, when the query failed.
+parammodel::VYXSchemasPtr WarehouseSchemaList(ado::Connection& conn);
+
+// What the user hears when the schema query failed with this error number.
+QString SchemaQueryErrorText(std::uint32_t number);
+
+QString DeleteClusterQuestion(const QString& clusterName);
+
+// The average character width of the widget's font, in twips; 120 when there is no widget.
+int AverageCharWidth(const QWidget* widget);
 
 } // namespace SysMan

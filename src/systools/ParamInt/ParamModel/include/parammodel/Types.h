@@ -23,5 +23,9 @@ using VYXSchemaPtr = std::shared_ptr<VYXSchema>;
 // Numbers of the errors that the model raises (as host::Error) to its caller.
 inline constexpr std::uint32_t NoSuchItemNumber = 9;   // Delete of a position or key the list lacks
 inline constexpr std::uint32_t NoObjectNumber = 91;    // an operation that needs an object got none
+// Loading the parameter table: a value that does not convert, one that is out of range, a NULL.
+inline constexpr std::uint32_t TypeMismatchNumber = 13;
+inline constexpr std::uint32_t OverflowNumber = 6;
+inline constexpr std::uint32_t InvalidUseOfNullNumber = 94;
 
 } // namespace parammodel

@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <cstdint>
 
+namespace ado {
+class Connection;
+}
+
 namespace parammodel {
 
 // One load cluster: how often and how long its server script polls, whether it fetches the data
@@ -78,14 +82,28 @@ public:
     // The text that creates or replaces this cluster's script RUN_<name> in schema GENERIC.
     QString BBScript() const;
 
-    // Saving the cluster to the parameter table takes this place in the member order; it is added
-    // with the table storage.
+    // Replaces the cluster's rows in the parameter table and creates or replaces its server script:
+    // deletes the rows, inserts the seven cluster rows and three rows for each schema that is selected
+    // or has a directory, then sends BBScript. Gives the empty text on success; otherwise the error
+    // text, and nothing of the save stays on the server.
+    //
+    // The statements run in a transaction of their own, or in the caller's when conn has one open
+    // (a caller that replaces a cluster under another name deletes and saves in one); then a failure
+    // leaves the rolling back to the caller. A name that fails IsValidClusterName sends nothing.
+    QString obj2BB(ado::Connection& conn) const;
 
     // True when every stored value (not DirtyBit) is equal and the schema lists are equal. Raises
     // host::Error (NoObjectNumber) when cluster holds no object.
     bool EqualCluster(const VYXClusterPtr& cluster) const;
 
-    // Deleting the cluster from the parameter table follows here; it is added with the table storage.
+    // Deletes the cluster's rows from the parameter table and drops its server script. Gives the empty
+    // text on success, otherwise the error text. *rowsDeleted (when given) tells whether the rows are
+    // gone: a script that does not exist (any more) is reported, but the rows' deletion stands, as
+    // the cluster's end on the server is reached all the same; any other failure takes back the
+    // rows' deletion too. Transactions as for obj2BB: in the caller's transaction a result with
+    // *rowsDeleted false means the caller must roll back. A name that fails IsValidClusterName sends
+    // nothing.
+    QString DeleteFromBB(ado::Connection& conn, bool* rowsDeleted = nullptr) const;
 
     // Reads a scalar property by its name, without regard to case ("Password" finds PassWord);
     // an invalid QVariant for a name that is not one of them.
@@ -98,6 +116,9 @@ private:
     void SetDirtyBit(bool value) { dirtyBit_ = value; }
     // One schema's block of the cluster script; empty when the schema is not selected.
     QString SchemaRunBlock(const VYXSchema& schema) const;
+    // Sends the insert of one of this cluster's rows; schemaName is empty for a cluster row.
+    void InsertParameterRow(ado::Connection& conn, const QString& propertyKey, const QString& schemaName,
+                            const QString& value) const;
 
     QString clusterName_;
     mutable VYXSchemasPtr schemas_;

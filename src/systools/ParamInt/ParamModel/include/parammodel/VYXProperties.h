@@ -8,6 +8,10 @@
 #include <QString>
 #include <functional>
 
+namespace ado {
+class Recordset;
+}
+
 namespace parammodel {
 
 // The root of the parameter model: the global settings of the time dimension, the load clusters,
@@ -26,8 +30,16 @@ public:
     VYXProperties(const VYXProperties&) = delete;
     VYXProperties& operator=(const VYXProperties&) = delete;
 
-    // Loading from the parameter table takes the first place in the member order; it is added with
-    // the table storage.
+    // Loads the rows of the parameter table from rsParam (an open recordset over all its columns,
+    // with at least one row) into this object, merging into what it holds: the global rows set the
+    // time settings through their setters, other rows make clusters and schemas in the order of their
+    // first row and set their values. Nothing is removed and no flag is reset. A cluster row with a
+    // key it does not know raises ShowMessage once for that row and loading goes on.
+    //
+    // A recordset error, a NULL where a text is needed, or a TIMEOUT, INTERVAL or SELECTED value that
+    // does not convert ends the load with host::Error (ado::AdoError for the recordset's own); the
+    // rows before it stay loaded.
+    void RecordsetToObject(ado::Recordset& rsParam);
 
     // True when objClust may use its FTP settings as they are. A cluster that uses FTP (UseFTP other
     // than exactly "NO") without a remote system gets the default one ("NT") and the answer false.

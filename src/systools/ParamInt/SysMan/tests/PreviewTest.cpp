@@ -1,0 +1,58 @@
+#include "frmPreview.h"
+
+#include "host/Environment.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using host::twipsToPixels;
+
+TEST(PreviewTest, ShowsTheTextWithAnOkButton)
+{
+    frmPreview preview;
+    EXPECT_EQ(preview.windowTitle(), "Preview statement");
+    preview.setText("line 1\r\nline 2\r\n");
+    auto* text = preview.findChild<QPlainTextEdit*>("txtPreview");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), "line 1\nline 2\n");
+    EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    auto* ok = preview.findChild<QPushButton*>("cmdOK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "&OK");
+    EXPECT_TRUE(ok->isDefault());
+    preview.show();
+    ok->click();
+    EXPECT_FALSE(preview.isVisible());
+}
+
+TEST(PreviewTest, ResizingKeepsTheTextAboveACentredButton)
+{
+    struct Case {
+        int width, height;  // twips
+        int textWidth, textHeight, buttonLeft, buttonTop;
+    } cases[] = {
+        {6000, 4500, 5895, 3435, 2150, 3540},
+        {1600, 4500, 1495, 3435, 0, 3540},     // narrower than the button: it goes to the left edge
+        {3000, 900, 2895, 0, 650, 105},        // lower than the margin: no text box height left
+    };
+    frmPreview preview;
+    preview.show();
+    auto* text = preview.findChild<QPlainTextEdit*>("txtPreview");
+    auto* ok = preview.findChild<QPushButton*>("cmdOK");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        preview.Form_Resize(c.width, c.height);
+        EXPECT_EQ(text->geometry(), QRect(0, 0, twipsToPixels(c.textWidth), twipsToPixels(c.textHeight)));
+        EXPECT_EQ(ok->x(), twipsToPixels(c.buttonLeft));
+        EXPECT_EQ(ok->y(), twipsToPixels(c.buttonTop));
+    }
+    // A real resize applies the same rule.
+    preview.setMinimumSize(0, 0);
+    preview.resize(twipsToPixels(1500), twipsToPixels(4500));
+    EXPECT_EQ(ok->x(), 0);
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "DialogsTestSupport.h"
+#include "frmPreview.h"
+#include "frmTimeDimension.h"
+
+#include "ScriptedMessageBoxes.h"
+#include "parammodel/VYXProperties.h"
+
+#include <ado/Connection.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using host::testsupport::ScriptedMessageBoxes;
+using namespace parammodel;
+namespace mb = host::mb;
+
+namespace {
+
+const QString orderMessage = "The End Date must be greater than or equal to the Start Date!";
+const QString changedQuestion = "The settings are changed. Do you want to save the settings?";
+
+class TimeDimensionTest : public ::testing::Test {
+protected:
+    void SetUp() override { model = std::make_shared<VYXProperties>(); }
+
+    std::unique_ptr<frmTimeDimension> open()
+    {
+        auto dialog = std::make_unique<frmTimeDimension>(conn);
+        dialog->objVYXProp = model;
+        dialog->show();
+        start = dialog->findChild<QDateEdit*>("txtStart");
+        end = dialog->findChild<QDateEdit*>("txtEnd");
+        day = dialog->findChild<QComboBox*>("cmbDay");
+        return dialog;
+    }
+
+    static void click(QWidget& d, const char* name) { d.findChild<QPushButton*>(name)->click(); }
+
+    ado::Connection conn;  // closed: every attempt to save fails
+    VYXPropertiesPtr model;
+    QDateEdit* start = nullptr;
+    QDateEdit* end = nullptr;
+    QComboBox* day = nullptr;
+};
+
+TEST_F(TimeDimensionTest, ControlsCarryTheirCaptions)
+{
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), "Time Dimension");
+    EXPECT_EQ(d->findChild<QGroupBox*>("fraParams")->title(), "Time Dimension");
+    EXPECT_EQ(d->findChild<QLabel*>("lblStart")->text(), "Start date (YYYYMMDD)");
+    EXPECT_EQ(d->findChild<QLabel*>("lblEnd")->text(), "End date (YYYYMMDD)");
+    EXPECT_EQ(d->findChild<QLabel*>("lblDay")->text(), "First day of the week");
+    EXPECT_EQ(d->findChild<QPushButton*>("cmdOk")->text(), "&Save");
+    EXPECT_EQ(d->findChild<QPushButton*>("cmdCancel")->text(), "&Cancel");
+    EXPECT_EQ(d->findChild<QPushButton*>("cmdPreview")->text(), "&Preview...");
+    EXPECT_EQ(start->displayFormat(), "yyyyMMdd");
+    EXPECT_FALSE(day->isEditable());
+}
+
+TEST_F(TimeDimensionTest, ModelDefaultsShowWithMondaySelected)
+{
+    auto d = open();
+    EXPECT_EQ(start->text(), "19950101");
+    EXPECT_EQ(end->text(), "20051231");
+    ASSERT_EQ(day->count(), 7);
+    EXPECT_EQ(day->itemText(0), "Monday");
+    EXPECT_EQ(day->itemText(6), "Sunday");
+    EXPECT_EQ(day->currentText(), "Monday");
+}
+
+TEST_F(TimeDimensionTest, StoredValuesShowAsStored)
+{
+    model->setTimeDimensionStarts("18000101");  // far back: the pickers reach it
+    model->setTimeDimensionEnds("20991231");
+    model->setFirstDayOfWeek("Sunday");
+    auto d = open();
+    EXPECT_EQ(start->text(), "18000101");
+    EXPECT_EQ(end->text(), "20991231");
+    EXPECT_EQ(day->currentText(), "Sunday");
+    // Nothing changed: closing asks nothing.
+    ScriptedMessageBoxes boxes;
+    click(*d, "cmdCancel");
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(TimeDimensionTest, StartAfterEndIsRefusedEverywhere)
+{
+    model->setFirstDayOfWeek("Monday");
+    auto d = open();
+    start->setDate(QDate(2006, 1, 1));
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.expect(orderMessage);
+        click(*d, "cmdOk");
+        EXPECT_EQ(boxes.shown().value(0).style, mb::OkOnly);
+        EXPECT_TRUE(d->isVisible());
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.expect(orderMessage);
+        click(*d, "cmdPreview");  // no preview follows: it would wait here
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.expect(changedQuestion, mb::Yes).expect(orderMessage);
+        click(*d, "cmdCancel");
+        EXPECT_TRUE(d->isVisible());
+    }
+    EXPECT_EQ(model->TimeDimensionStarts(), "19950101");
+    start->setDate(end->date());  // equal dates are fine
+    EXPECT_TRUE(d->CheckDates());
+}
+
+TEST_F(TimeDimensionTest, CancelWithAChangedDateAsks)
+{
+    model->setFirstDayOfWeek("Monday");
+    auto d = open();
+    end->setDate(QDate(2010, 12, 31));
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.expect(changedQuestion, mb::Cancel);
+        click(*d, "cmdCancel");
+        EXPECT_EQ(boxes.shown().value(0).style, mb::YesNoCancel | mb::Exclamation);
+        EXPECT_TRUE(d->isVisible());
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.expect(changedQuestion, mb::No);
+    click(*d, "cmdCancel");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(model->TimeDimensionEnds(), "20051231");
+}
+
+TEST_F(TimeDimensionTest, AFailedSaveIsShownAndKeepsTheDialogAndTheModel)
+{
+    model->setFirstDayOfWeek("Monday");
+    auto d = open();
+    day->setCurrentText("Friday");
+    ScriptedMessageBoxes boxes;
+    boxes.expectContaining("The time dimension could not be saved.\r\n");
+    click(*d, "cmdOk");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(model->FirstDayOfWeek(), "Monday");
+    EXPECT_EQ(day->currentText(), "Friday");
+}
+
+TEST_F(TimeDimensionTest, StatementsRewriteTheGlobalRowsAndTheScript)
+{
+    auto properties = std::make_shared<VYXProperties>();
+    properties->setFirstDayOfWeek("Monday");
+    properties->setTimeDimensionStarts("19950101");
+    properties->setTimeDimensionEnds("20051231");
+    const QStringList statements = frmTimeDimension::TimeDimensionStatements(*properties);
+    ASSERT_EQ(statements.size(), 5);
+    EXPECT_EQ(statements[0], "DELETE FROM GENERIC.PARAMETERS WHERE \"Cluster\" = 'GENERIC'");
+    EXPECT_EQ(statements[1], "INSERT INTO GENERIC.PARAMETERS (\"Cluster\", \"Property\", \"Value\") VALUES "
+                             "('GENERIC', 'FIRSTDAYOFWEEK', 'Monday')\r\n");
+    EXPECT_EQ(statements[2], "INSERT INTO GENERIC.PARAMETERS (\"Cluster\", \"Property\", \"Value\") VALUES "
+                             "('GENERIC', 'TIMEDIMENSIONSTARTS', '19950101')\r\n");
+    EXPECT_EQ(statements[3], "INSERT INTO GENERIC.PARAMETERS (\"Cluster\", \"Property\", \"Value\") VALUES "
+                             "('GENERIC', 'TIMEDIMENSIONENDS', '20051231')\r\n");
+    EXPECT_EQ(statements[4], properties->TimeScript());
+
+    properties->setFirstDayOfWeek("Mon'day");  // never a real day name, but quoted all the same
+    EXPECT_TRUE(frmTimeDimension::TimeDimensionStatements(*properties)[1].contains("'Mon''day'"));
+}
+
+TEST_F(TimeDimensionTest, DatesThatAreNotEightDigitsNeverReachTheScript)
+{
+    for (const char* bad : {"1995011", "", "1995-1-1"}) {
+        SCOPED_TRACE(bad);
+        auto properties = std::make_shared<VYXProperties>();
+        properties->setTimeDimensionStarts(bad);
+        EXPECT_THROW(frmTimeDimension::TimeDimensionStatements(*properties), host::Error);
+    }
+}
+
+TEST_F(TimeDimensionTest, PreviewShowsTheTimeScriptOfTheFields)
+{
+    auto d = open();
+    start->setDate(QDate(2000, 1, 1));
+    day->setCurrentText("Sunday");
+    auto expected = std::make_shared<VYXProperties>();
+    expected->setTimeDimensionStarts("20000101");
+    expected->setFirstDayOfWeek("Sunday");
+    QString shown;
+    dialogs_test::whenModal<frmPreview>([&](frmPreview& preview) {
+        shown = preview.text();
+        preview.accept();
+    });
+    click(*d, "cmdPreview");
+    EXPECT_EQ(shown.toStdString(), expected->TimeScript().replace("\r\n", "\n").toStdString());
+    EXPECT_EQ(model->TimeDimensionStarts(), "19950101");
+}
+
+} // namespace
