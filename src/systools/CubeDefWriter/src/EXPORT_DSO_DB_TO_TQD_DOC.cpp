@@ -1,0 +1,112 @@
+#include "cubedefwriter/EXPORT_DSO_DB_TO_TQD_DOC.h"
+
+#include "cubedefwriter/CodePage.h"
+#include "cubedefwriter/NameMapping.h"
+#include "cubedefwriter/ValueForms.h"
+
+#include "host/Error.h"
+#include "host/MessageBox.h"
+
+#include <QSaveFile>
+
+namespace tqd {
+
+namespace {
+
+const QString writerSource = QStringLiteral("EXPORT_DSO_DB_TO_TQD_DOC");
+
+} // namespace
+
+EXPORT_DSO_DB_TO_TQD_DOC::EXPORT_DSO_DB_TO_TQD_DOC() = default;
+EXPORT_DSO_DB_TO_TQD_DOC::~EXPORT_DSO_DB_TO_TQD_DOC() = default;
+
+QString EXPORT_DSO_DB_TO_TQD_DOC::getFirstObjectOfQuery(const QString& query) const
+{
+    return tqd::getFirstObjectOfQuery(query);
+}
+
+void EXPORT_DSO_DB_TO_TQD_DOC::WriteProgress(const QString& text)
+{
+    if (progres_window_)
+        progres_window_->callByName(QStringLiteral("put_progres_message"), {text});
+}
+
+bool EXPORT_DSO_DB_TO_TQD_DOC::OpenDocument()
+{
+    WriteProgress(QStringLiteral("Opening tqd document file '") + tqd_document_file_name_ + QLatin1Char('\''));
+    auto file = std::make_unique<QSaveFile>(tqd_document_file_name_);
+    // A save file without a name opens, and fails only when it is committed.
+    if (tqd_document_file_name_.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+        host::msgBox(QStringLiteral("Unable to open file '") + tqd_document_file_name_ + QLatin1Char('\''),
+                     host::mb::OkOnly);
+        return false;
+    }
+    document_ = std::move(file);
+    return true;
+}
+
+void EXPORT_DSO_DB_TO_TQD_DOC::CloseDocument()
+{
+    std::unique_ptr<QSaveFile> file = std::move(document_);
+    if (!file->commit())
+        throw host::Error(static_cast<std::uint32_t>(file->error()),
+                          QStringLiteral("Error in writing to file %1 %2").arg(tqd_document_file_name_, file->errorString()),
+                          writerSource);
+}
+
+QString EXPORT_DSO_DB_TO_TQD_DOC::Indentation() const
+{
+    return QString(depth_ > 0 ? depth_ : 0, QLatin1Char('\t'));
+}
+
+void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
+{
+    const QByteArray line = toWindows1252(Indentation() + tag) + "\r\n";
+    if (document_->write(line) != line.size())
+        throw host::Error(static_cast<std::uint32_t>(document_->error()),
+                          QStringLiteral("Error in writing to file %1 %2").arg(tqd_document_file_name_,
+                                                                              document_->errorString()),
+                          writerSource);
+}
+
+const ExportNames& EXPORT_DSO_DB_TO_TQD_DOC::exportNames() const
+{
+    static const ExportNames none;
+    return altCubeNames ? *altCubeNames : none;
+}
+
+bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap::OlapDatabase>& database,
+                                                     const CubeSelection& cubes, const DimensionSelection& dimensions)
+{
+    database_ = database;
+    selectedDimensions_ = dimensions;
+    selectedCubes_ = cubes;
+    if (!OpenDocument())
+        return false;
+    try {
+        resetDepth();
+        writeLine(QStringLiteral("<!DOCTYPE database SYSTEM \"./tqd.dtd\">"));
+        WriteProgress(QStringLiteral("Exporting database '") + database->Name() + QLatin1Char('\''));
+        writeLine(QStringLiteral("<database version=\"%1\" name=\"%2\" description=\"%3\">")
+                      .arg(EscapeAttribute(QStringLiteral("1.0.1073")), EscapeAttribute(database->Name()),
+                           EscapeAttribute(database->Description())));
+        increaseDepth();
+        writeLibrary(dimensions);
+        cubeList_ = database->ChildStores();
+        writeCubes(cubes);
+        writeVirtualCubes();
+        decreaseDepth();
+        writeLine(QStringLiteral("</database>"));
+        CloseDocument();
+    } catch (...) {
+        // The new document is dropped; the file keeps what it held before the export.
+        document_.reset();
+        throw;
+    }
+    if (!From_Pattern_.isEmpty())
+        RewriteDocument(From_Pattern_, To_Pattern_);
+    WriteProgress(QStringLiteral("Done"));
+    return true;
+}
+
+} // namespace tqd

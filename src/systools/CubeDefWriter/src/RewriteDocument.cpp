@@ -1,0 +1,121 @@
+// The pattern rewrite over the finished document: every line passes through a temporary file with
+// the pattern replaced, and the result then takes the document's place. The document is replaced
+// only by a complete new file, so a failing step leaves it as the export wrote it.
+#include "cubedefwriter/EXPORT_DSO_DB_TO_TQD_DOC.h"
+
+#include "cubedefwriter/CodePage.h"
+
+#include "host/Environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace tqd {
+
+namespace {
+
+const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+
+// The document's lines without their line ends. Lines end with CR LF; a CR or LF on its own
+// belongs to the text of a value and stays in its line.
+QList<QByteArray> documentLines(const QByteArray& content)
+{
+    QList<QByteArray> lines;
+    qsizetype from = 0;
+    while (from < content.size()) {
+        const qsizetype end = content.indexOf(lineEnd, from);
+        if (end < 0) {
+            lines.append(content.mid(from));
+            break;
+        }
+        lines.append(content.mid(from, end - from));
+        from = end + lineEnd.size();
+    }
+    return lines;
+}
+
+QString described(const QString& text, const QString& path, const QFileDevice& file)
+{
+    return text + path + QLatin1Char(' ') + file.errorString();
+}
+
+} // namespace
+
+void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const QString& toPattern)
+{
+    const QString document = tqd_document_file_name_;
+    const auto fail = [this](const QString& text) {
+        succeeded_ = false;
+        last_error_ = text;
+    };
+    const QString openingDocument = QStringLiteral("Error in opening document ");
+    const QString openingForWriting = QStringLiteral("Error in opening file for writing ");
+    const QString readingDocument = QStringLiteral("Error in reading document ");
+    const QString writingFile = QStringLiteral("Error in writing to file ");
+
+    // 1: the finished document.
+    QFile input(document);
+    if (!input.open(QIODevice::ReadOnly))
+        return fail(described(openingDocument, document, input));
+
+    // 2: a new temporary file, made here so that no other file can take its name.
+    QString temporary;
+    {
+        QTemporaryFile created(QDir(host::tempFolder()).filePath(QStringLiteral("radXXXXXX.tmp")));
+        created.setAutoRemove(false);
+        if (!created.open())
+            return fail(QStringLiteral("Error in creating temporary file %1 : %2")
+                            .arg(static_cast<int>(created.error()))
+                            .arg(created.errorString()));
+        temporary = created.fileName();
+    }
+
+    // 3
+    QFile output(temporary);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(described(openingForWriting, temporary, output));
+
+    // 4
+    const QByteArray content = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return fail(described(readingDocument, document, input));
+    input.close();
+
+    // 5: every line with the pattern replaced, left to right, without looking at a replacement again.
+    for (const QByteArray& line : documentLines(content)) {
+        const QByteArray rewritten =
+            toWindows1252(fromWindows1252(line).replace(fromPattern, toPattern, Qt::CaseSensitive)) + lineEnd;
+        if (output.write(rewritten) != rewritten.size())
+            return fail(described(writingFile, temporary, output));
+    }
+    if (!output.flush())
+        return fail(described(writingFile, temporary, output));
+    output.close();
+
+    // 6
+    QFile copy(temporary);
+    if (!copy.open(QIODevice::ReadOnly))
+        return fail(described(openingDocument, temporary, copy));
+
+    // 7: the document's replacement, beside it until it is complete.
+    QSaveFile target(document);
+    if (!target.open(QIODevice::WriteOnly))
+        return fail(described(openingForWriting, document, target));
+
+    // 8
+    const QByteArray rewritten = copy.readAll();
+    if (copy.error() != QFileDevice::NoError)
+        return fail(described(readingDocument, temporary, copy));
+    copy.close();
+
+    // 9
+    if (target.write(rewritten) != rewritten.size() || !target.commit())
+        return fail(described(writingFile, document, target));
+    if (!QFile::remove(temporary))
+        return fail(writingFile + document + QStringLiteral(" The temporary file ") + temporary +
+                    QStringLiteral(" could not be deleted."));
+}
+
+} // namespace tqd
