@@ -1,24 +1,18 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QList>
-#include <QString>
-#include <optional>
+#include "host/CodePage.h"
 
 // Import logs and error text files come from Windows programs and are written in the Windows-1252
-// code page. Every byte maps to exactly one character (the five bytes the code page leaves unused
-// map to the control characters of the same value, as Windows itself reads them), so decoding
-// never fails and a search on the bytes finds exactly what a search on the decoded text finds.
+// code page; since every byte reads as one character, a search on the bytes finds exactly what a
+// search on the decoded text finds.
 namespace importlogscan {
 
-QString fromWindows1252(QByteArrayView bytes);
+using host::fromWindows1252;
+using host::splitLines;
 
-// The bytes of a text, or nothing when the text holds a character the code page cannot write.
-std::optional<QByteArray> toWindows1252(const QString& text);
-
-// The lines of a text: a line ends at CR LF, LF or CR; a last line without an end counts as a line
-// when it is not empty. The views point into `bytes`.
-QList<QByteArrayView> splitLines(QByteArrayView bytes);
+inline std::optional<QByteArray> toWindows1252(const QString& text)
+{
+    return host::toWindows1252Exact(text);
+}
 
 } // namespace importlogscan

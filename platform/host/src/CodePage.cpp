@@ -1,8 +1,8 @@
-#include "importlogscan/Windows1252.h"
+#include "host/CodePage.h"
 
 #include <array>
 
-namespace importlogscan {
+namespace host {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr std::array<char16_t, 256> makeTable()
 
 constexpr std::array<char16_t, 256> decodeTable = makeTable();
 
-std::optional<char> encodeChar(char16_t c)
+std::optional<char> encodeChar(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
@@ -35,6 +35,29 @@ std::optional<char> encodeChar(char16_t c)
             return char(0x80 + i);
     }
     return std::nullopt;
+}
+
+QByteArrayView lineOf(QByteArrayView view) { return view; }
+QString lineOf(QStringView view) { return view.toString(); }
+
+template <class Line, class View>
+QList<Line> splitInto(View text)
+{
+    QList<Line> lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = text[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        lines.append(lineOf(text.sliced(start, i - start)));
+        if (c == '\r' && i + 1 < size && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(lineOf(text.sliced(start)));
+    return lines;
 }
 
 } // namespace
@@ -48,7 +71,22 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
-std::optional<QByteArray> toWindows1252(const QString& text)
+QByteArray toWindows1252(const QString& text, Unmappable unmappable)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t code : text.toUcs4()) {
+        if (const std::optional<char> byte = encodeChar(code))
+            bytes.append(*byte);
+        else if (unmappable == Unmappable::CharacterReference)
+            bytes.append("&#" + QByteArray::number(quint32(code)) + ';');
+        else
+            bytes.append('?');
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> toWindows1252Exact(const QString& text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -63,21 +101,12 @@ std::optional<QByteArray> toWindows1252(const QString& text)
 
 QList<QByteArrayView> splitLines(QByteArrayView bytes)
 {
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        lines.append(bytes.sliced(start, i - start));
-        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(bytes.sliced(start));
-    return lines;
+    return splitInto<QByteArrayView>(bytes);
 }
 
-} // namespace importlogscan
+QStringList splitTextLines(const QString& text)
+{
+    return splitInto<QString>(QStringView(text));
+}
+
+} // namespace host
