@@ -1,5 +1,9 @@
 #include "ScriptedMessageBoxes.h"
+#include "host/Error.h"
+#include "host/Guard.h"
 #include "host/MessageBox.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +42,17 @@ TEST(MessageBoxTest, ScriptAnswersInOrderAndTitleDefaultsToProgram)
         EXPECT_EQ(boxes.shown()[1].title, "Own Title");
     }
     setProgramTitle({});
+}
+
+TEST(GuardTest, FailuresOfAHandlerAreShownAndSwallowed)
+{
+    testsupport::ScriptedMessageBoxes boxes;
+    boxes.expect("The server went away").expect("plain failure");
+    bool ran = false;
+    guarded([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_NO_THROW(guarded([] { throw Error(0x80004005u, "The server went away", "Test"); }));
+    EXPECT_NO_THROW(guarded([] { throw std::runtime_error("plain failure"); }));
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[0].style, mb::Critical);
 }

@@ -4,6 +4,8 @@
 #include "frmODBCLogon.h"
 #include "frmVersion.h"
 
+#include "cubereports/MetaSelMain.h"
+
 #include "host/Guard.h"
 
 #include <QAction>
@@ -83,8 +85,6 @@ void MDI_VYX::buildMenus()
     addItem(mnuCubes, "mnuSep2", QStringLiteral("-"));
     QAction* mnuMetaData = addItem(mnuCubes, "mnuMetaData", QStringLiteral("&Metadata reports"));
     connect(mnuMetaData, &QAction::triggered, this, &MDI_VYX::mnuMetaData_Click);
-    // The report component is not part of this build yet.
-    mnuMetaData->setEnabled(false);
 
     QMenu* mnuHelp = addMenu("mnuHelp", QStringLiteral("&Help"));
     connect(addItem(mnuHelp, "mnuVersion", QStringLiteral("&Version")), &QAction::triggered, this,
@@ -113,6 +113,12 @@ void MDI_VYX::mnuParam_Click()
 
 void MDI_VYX::mnuMetaData_Click()
 {
+    // The report component runs its own windows modally on this thread; whatever it raises is shown
+    // here and the console goes on.
+    host::guarded([] {
+        cubereports::MetaSelMain reports;
+        reports.StartReport();
+    });
 }
 
 void MDI_VYX::mnuVersion_Click()

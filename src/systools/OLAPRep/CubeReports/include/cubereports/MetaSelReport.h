@@ -1,0 +1,114 @@
+#pragma once
+
+#include "cubereports/Constants.h"
+#include "cubereports/ReportTables.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace olap {
+class OlapServer;
+}
+
+namespace cubereports {
+
+class frmInfo;
+class frmProgress;
+
+// What the three reports (cubes, dimensions, roles) have in common: the properties the start window
+// sets, the report run with its selection dialog, its progress windows and its page frame, and the
+// page files that live as long as the report object.
+//
+// A report object serves one run: ShowForm lists the server's objects in the selection dialog and
+// makes a page each time the user presses Report, until the user closes the dialog. Destroying the
+// object deletes every page it made.
+class MetaSelReport {
+public:
+    virtual ~MetaSelReport();
+    MetaSelReport(const MetaSelReport&) = delete;
+    MetaSelReport& operator=(const MetaSelReport&) = delete;
+
+    // imApplication shows progress windows; any other mode (the default imOLAPServer) shows none.
+    InitModeEnum InitMode() const { return mode_; }
+    void setInitMode(InitModeEnum newMode) { mode_ = newMode; }
+    // A connected server to use; when none is set, ShowForm connects to ServerName itself.
+    void setDSOServer(std::shared_ptr<olap::OlapServer> newServ) { server_ = std::move(newServ); }
+    std::shared_ptr<olap::OlapServer> DSOServer() const { return server_; }
+    void setServerName(const QString& newServName) { serverName_ = newServName; }
+    QString ServerName() const { return serverName_; }
+
+    // The whole report run; returns when the user closes the selection dialog. An error that ends the
+    // run is shown with its description; ShowForm itself always returns normally. Called again, it
+    // appends a fresh listing to the one already loaded.
+    virtual void ShowForm();
+
+    // What the run holds: the list and section tables (as last read back from the dialog), the index
+    // choice, and the pages made so far, oldest first.
+    const ListTable& listTable() const { return listTable_; }
+    const TreeTable& treeTable() const { return treeTable_; }
+    bool indexChoice() const { return indexChoice_; }
+    const QStringList& pageFiles() const { return pageFiles_; }
+    // The progress window while one is shown.
+    frmProgress* progressWindow() const { return progress_.get(); }
+
+protected:
+    MetaSelReport();
+
+    // What each report fills in.
+    virtual void LoadList() = 0;                  // appends the server's objects to the list table
+    virtual ListColumns listColumns() const = 0;
+    virtual TreeTable BuildInfoTree() const = 0;
+    virtual QString dialogCaption() const = 0;
+    virtual int helpContextId() const = 0;
+    virtual QString settingsSection() const = 0;
+    virtual QString firstTabCaption() const { return {}; }  // empty: the dialog's own
+    virtual void RetrieveDetails() = 0;           // reads the checked rows into the model
+    virtual bool GenerateReport() = 0;            // writes and opens one page
+
+    bool applicationMode() const { return mode_ == imApplication; }
+    bool chosen(int treeRow) const { return isChosen(treeTable_, treeRow); }
+    olap::OlapServer& server() const;
+
+    // The progress window, when the mode shows one.
+    void showProgressWindow();
+    void unloadProgressWindow();
+    void addProgress(float amount);
+    void setStatus(const QString& status);
+    static void letEventsRun();
+
+    // The page frame all three reports write: header, optional index, one section per object,
+    // footer; then the page is opened. See ReportPage.cpp.
+    struct PageKind {
+        QString titleWord;        // "Information Per " + this in the header
+        QString headerTableLine;  // the header's fourth line
+        QString indexOpening;     // the index table's first line
+        QString statusPrefix;     // the progress status while a section is written
+        bool headerFailureRaises; // a header or footer that cannot be written ends the run
+    };
+    struct PageEntry {
+        QString database;
+        QString name;
+    };
+    bool writePage(const PageKind& kind, const std::vector<PageEntry>& entries,
+                   const std::function<void(std::size_t entry, const QString& fileName)>& writeSection);
+    bool WriteReportHeader(const PageKind& kind, const QString& fileName);
+    bool WriteReportFooter(const PageKind& kind, const QString& fileName);
+    // The anchor a section begins with when the page has an index.
+    static QString backToTopLine(const QString& database, const QString& name);
+
+    ListTable listTable_;
+    TreeTable treeTable_;
+    bool indexChoice_ = false;
+    QStringList pageFiles_;
+
+private:
+    InitModeEnum mode_ = imOLAPServer;
+    std::shared_ptr<olap::OlapServer> server_;
+    QString serverName_;
+    std::unique_ptr<frmProgress> progress_;
+};
+
+} // namespace cubereports

@@ -1,0 +1,14 @@
+#include "cubereports/MetaSelMain.h"
+
+#include "cubereports/ModalShow.h"
+#include "cubereports/frmMain.h"
+
+namespace cubereports {
+
+void MetaSelMain::StartReport()
+{
+    frmMain window;
+    showModal(window, [&window] { window.ShowModal(); });
+}
+
+} // namespace cubereports

@@ -1,0 +1,133 @@
+#include "cubereports/MetaSelReport.h"
+
+#include "cubereports/FuncModule.h"
+#include "cubereports/Messages.h"
+#include "cubereports/ModalShow.h"
+#include "cubereports/frmInfo.h"
+#include "cubereports/frmProgress.h"
+#include "host/Error.h"
+#include "olap/OlapServer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <exception>
+
+namespace cubereports {
+
+MetaSelReport::MetaSelReport() = default;
+
+// The pages live as long as the report object, so that the browser can reload them while the
+// dialog is open; they go with it.
+MetaSelReport::~MetaSelReport()
+{
+    if (IsArrayEmpty(pageFiles_))
+        return;
+    for (const QString& page : std::as_const(pageFiles_)) {
+        if (!DeleteTempReport(page)) {
+            try {
+                reportMessage(text::ErasingFailed);
+            } catch (...) {
+                // A destructor must not throw; the message is all that is lost.
+            }
+        }
+    }
+}
+
+olap::OlapServer& MetaSelReport::server() const
+{
+    if (!server_)
+        throw host::Error(91, QStringLiteral("The report has no OLAP server to read from."), QStringLiteral("CubeReports"));
+    return *server_;
+}
+
+void MetaSelReport::showProgressWindow()
+{
+    progress_ = std::make_unique<frmProgress>();
+    progress_->show();
+}
+
+void MetaSelReport::unloadProgressWindow()
+{
+    progress_.reset();
+}
+
+void MetaSelReport::addProgress(float amount)
+{
+    if (progress_)
+        progress_->Progress(amount);
+}
+
+void MetaSelReport::setStatus(const QString& status)
+{
+    if (progress_)
+        progress_->Status(status);
+}
+
+// The windows repaint; input waits, since no window but the progress window may take any while the
+// report reads the server (the start window is hidden, and with it its hold on the program's
+// other windows).
+void MetaSelReport::letEventsRun()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MetaSelReport::ShowForm()
+{
+    try {
+        if (applicationMode()) {
+            showProgressWindow();
+            addProgress(10);
+        }
+        letEventsRun();
+        if (!server_) {
+            auto connected = std::make_shared<olap::OlapServer>();
+            connected->Connect(serverName_);
+            server_ = std::move(connected);
+        }
+        LoadList();
+
+        auto dialog = std::make_unique<frmInfo>();
+        const ListColumns columns = listColumns();
+        treeTable_ = BuildInfoTree();
+        dialog->SetFirstTab(listTable_);
+        dialog->setColumnHeaders(columns.headers);
+        dialog->setColumnAlign(columns.aligns);
+        dialog->setColumnWidth(columns.widths);
+        dialog->SetSecondTab(treeTable_);
+        if (applicationMode())
+            unloadProgressWindow();
+
+        const QString section = settingsSection();
+        dialog->setCaption(dialogCaption());
+        dialog->LoadCheckedItems(section);
+        dialog->setServerCaption(QStringLiteral("OLAP Server:   ") + server().Name());
+        if (!firstTabCaption().isEmpty())
+            dialog->setFirstTabCaption(firstTabCaption());
+        dialog->setHelpContextID(helpContextId());
+
+        for (;;) {
+            showModal(*dialog, [&dialog] { dialog->exec(); });
+            dialog->SaveCheckedItems(section);
+            if (dialog->LastAction() != laReport)
+                break;
+            indexChoice_ = dialog->chkIndexValue() != 0;
+            dialog->setLastAction(laCancel);
+            if (applicationMode())
+                showProgressWindow();
+            dialog->GetFirstTab(listTable_);
+            dialog->GetSecondTab(treeTable_);
+            RetrieveDetails();
+            GenerateReport();
+            if (progress_)
+                unloadProgressWindow();
+        }
+    } catch (const host::Error& error) {
+        unloadProgressWindow();
+        reportMessage(error.description());
+    } catch (const std::exception& error) {
+        unloadProgressWindow();
+        reportMessage(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace cubereports

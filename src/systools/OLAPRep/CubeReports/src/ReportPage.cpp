@@ -1,0 +1,105 @@
+// The page frame that the three reports share: header, optional index, one section per object and
+// footer, written line by line into a new page file in the temporary folder and then opened.
+#include "cubereports/MetaSelReport.h"
+
+#include "cubereports/FuncModule.h"
+#include "cubereports/Messages.h"
+#include "cubereports/PageMarkup.h"
+#include "cubereports/RegionalText.h"
+#include "host/Error.h"
+#include "olap/OlapServer.h"
+
+namespace cubereports {
+
+namespace {
+
+[[noreturn]] void raiseUnwritable(const QString& fileName)
+{
+    throw host::Error(75, QStringLiteral("The report page '%1' cannot be written.").arg(fileName),
+                      QStringLiteral("CubeReports"));
+}
+
+} // namespace
+
+bool MetaSelReport::WriteReportHeader(const PageKind& kind, const QString& fileName)
+{
+    using markup::html;
+    const QDateTime now = reportNow();
+    const bool written = AppendLines(
+        fileName,
+        {QStringLiteral("<html><body>"), QStringLiteral("<p><b><big>Quor Zidede Zerodev</big></b></p>"),
+         QStringLiteral("<b><A NAME='TOP'>Information Per ") + kind.titleWord + QStringLiteral("</A></b>"),
+         kind.headerTableLine,
+         QStringLiteral("<tr><td valign='top'><b>Date:</b>") + html(regionalDateText(now.date())) + QStringLiteral("</td>"),
+         QStringLiteral("<td valign='top'><b>Time:</b>") + html(regionalTimeText(now.time())) + QStringLiteral("</td>"),
+         QStringLiteral("<td valign='top'><b>OLAP Server Name:</b>") + html(server().Name()) +
+             QStringLiteral("</td></tr></table><P>&nbsp</P>")});
+    if (!written && kind.headerFailureRaises)
+        raiseUnwritable(fileName);
+    return written;
+}
+
+bool MetaSelReport::WriteReportFooter(const PageKind& kind, const QString& fileName)
+{
+    const bool written = AppendLines(fileName, {QStringLiteral("</body></html>")});
+    if (!written && kind.headerFailureRaises)
+        raiseUnwritable(fileName);
+    return written;
+}
+
+QString MetaSelReport::backToTopLine(const QString& database, const QString& name)
+{
+    return QStringLiteral("<P><A NAME='") + markup::html(database) + u'_' + markup::html(name) +
+           QStringLiteral("' HREF='#TOP'>Back to top</A></P>");
+}
+
+bool MetaSelReport::writePage(const PageKind& kind, const std::vector<PageEntry>& entries,
+                              const std::function<void(std::size_t, const QString&)>& writeSection)
+{
+    using markup::html;
+    if (entries.empty()) {
+        reportMessage(text::NothingToDisplay);
+        if (applicationMode())
+            unloadProgressWindow();
+        return false;
+    }
+    const float step = 15.0f / float(entries.size());
+
+    QString fileName;
+    if (!MakeTempReportName(fileName)) {
+        reportMessage(text::NoTemporaryFile);
+        return false;
+    }
+    pageFiles_.append(fileName);
+
+    WriteReportHeader(kind, fileName);
+    if (indexChoice_) {
+        AppendLine(fileName, kind.indexOpening);
+        for (const PageEntry& entry : entries) {
+            AppendLine(fileName, QStringLiteral("<TR><TD>") + html(entry.database) + QStringLiteral("</TD><TD><A HREF='#") +
+                                     html(entry.database) + u'_' + html(entry.name) + QStringLiteral("'>") +
+                                     html(entry.name) + QStringLiteral("</A></TD></TR>"));
+        }
+        AppendLine(fileName, markup::TableEnd);
+        AppendLine(fileName, QStringLiteral("<P><HR><P>"));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (applicationMode()) {
+            addProgress(step);
+            setStatus(kind.statusPrefix + entries[i].name);
+            letEventsRun();
+        }
+        writeSection(i, fileName);
+        if (!indexChoice_)
+            AppendLine(fileName, QStringLiteral("<P>"));
+    }
+    WriteReportFooter(kind, fileName);
+    if (applicationMode())
+        unloadProgressWindow();
+
+    if (!OpenInBrowser(fileName))
+        reportMessage(text::NoBrowser);
+    return true;
+}
+
+} // namespace cubereports
