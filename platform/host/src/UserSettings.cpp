@@ -46,6 +46,13 @@ void UserSettings::setValue(const QString& section, const QString& key, const QS
     settings.setValue(settingsKey(section, key), value);
 }
 
+void UserSettings::setValues(const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
+    for (const auto& [key, value] : values)
+        settings.setValue(settingsKey(section, key), value);
+}
+
 void UserSettings::remove(const QString& section, const QString& key)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);

@@ -28,5 +28,8 @@ TEST(UserSettingsTest, SlashesInNamesMakeNoGroups)
     EXPECT_EQ(settings.value("Env1", "c\\d"), "three");
     EXPECT_EQ(settings.value("Env1", "50%2F"), "four");
     EXPECT_EQ(settings.value("Env1", "50/"), "");
+    settings.setValues("Env2", {{"x/y", "1"}, {"z", "2"}});
+    EXPECT_EQ(settings.value("Env2", "x/y"), "1");
+    EXPECT_EQ(settings.value("Env2", "z"), "2");
     QFile::remove(settings.fileName());
 }

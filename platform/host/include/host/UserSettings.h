@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace host {
@@ -13,6 +15,8 @@ public:
 
     QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
     void setValue(const QString& section, const QString& key, const QString& value);
+    // Several keys of one section at once: the file is written once, not once per key.
+    void setValues(const QString& section, const QList<QPair<QString, QString>>& values);
     void remove(const QString& section, const QString& key);
 
     // The INI file behind these settings.

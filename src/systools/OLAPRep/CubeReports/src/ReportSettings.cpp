@@ -31,9 +31,7 @@ void setSelection(const QString& section, const QString& key, const QString& val
 
 void setSelections(const QString& section, const QList<QPair<QString, QString>>& selections)
 {
-    host::UserSettings store(Application);
-    for (const auto& [key, value] : selections)
-        store.setValue(section, key, value);
+    host::UserSettings(Application).setValues(section, selections);
 }
 
 } // namespace cubereports::settings
