@@ -1,13 +1,10 @@
 #include "CommandLine.h"
 
+#include "host/CommandLine.h"
+
 namespace cuberefresh {
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
 
 bool isOption(const QString& token)
 {
@@ -18,38 +15,12 @@ bool isOption(const QString& token)
 
 QString joinArguments(const QStringList& arguments)
 {
-    QStringList parts;
-    parts.reserve(arguments.size());
-    for (const QString& argument : arguments) {
-        const bool needsQuotes = argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t'));
-        parts.append(needsQuotes ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
-    }
-    return parts.join(QLatin1Char(' '));
+    return host::joinArguments(arguments);
 }
 
 QStringList splitCommandLine(const QString& commandLine)
 {
-    QStringList tokens;
-    bool inQuote = false;
-    bool inToken = false;
-    for (const QChar c : commandLine) {
-        if (c == QLatin1Char('"')) {
-            inQuote = !inQuote;
-            continue;
-        }
-        if (isBlank(c) && !inQuote) {
-            inToken = false;
-            continue;
-        }
-        if (!inToken) {
-            if (tokens.size() >= maxCommandTokens)
-                break;
-            tokens.append(QString());
-            inToken = true;
-        }
-        tokens.last().append(c);
-    }
-    return tokens;
+    return host::splitCommandLine(commandLine, maxCommandTokens);
 }
 
 OptionRule optionRule(const QString& name)

@@ -1,44 +1,18 @@
 #include "importlogscan/CommandLineArgs.h"
 
+#include "host/CommandLine.h"
+
 namespace importlogscan {
 
 QString joinArguments(const QStringList& arguments)
 {
-    QStringList parts;
-    parts.reserve(arguments.size());
-    for (const QString& argument : arguments) {
-        if (argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t')))
-            parts.append(QLatin1Char('"') + argument + QLatin1Char('"'));
-        else
-            parts.append(argument);
-    }
-    return parts.join(QLatin1Char(' '));
+    return host::joinArguments(arguments);
 }
 
 QStringList splitCommandLine(const QString& commandLine, int maximum)
 {
-    QStringList arguments;
-    bool inArgument = false;
-    bool inQuotes = false;
-    for (QChar c : commandLine) {
-        if (c == QLatin1Char('"')) {
-            inQuotes = !inQuotes;
-            continue;
-        }
-        const bool separator = c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('=');
-        if (separator && !inQuotes) {
-            inArgument = false;
-            continue;
-        }
-        if (!inArgument) {
-            if (arguments.size() >= maximum)
-                break;
-            arguments.append(QString());
-            inArgument = true;
-        }
-        arguments.last().append(c);
-    }
-    return arguments;
+    // The option's name and its value may also stand apart by "=".
+    return host::splitCommandLine(commandLine, maximum, u"=");
 }
 
 void ApplyCommandOption(const QString& name, const QString& value, Globals& globals)

@@ -1,49 +1,17 @@
 #include "cubedefwriter/CommandLine.h"
 
+#include "host/CommandLine.h"
+
 namespace tqd {
-
-namespace {
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-} // namespace
 
 QString JoinArguments(const QStringList& arguments)
 {
-    QStringList parts;
-    for (const QString& argument : arguments) {
-        const bool quote = argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t'));
-        parts.append(quote ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
-    }
-    return parts.join(QLatin1Char(' '));
+    return host::joinArguments(arguments);
 }
 
 QStringList SplitCommandLine(const QString& commandLine)
 {
-    QStringList tokens;
-    bool inQuotes = false;
-    bool tokenOpen = false;
-    for (const QChar c : commandLine) {
-        if (c == QLatin1Char('"')) {
-            inQuotes = !inQuotes;
-            continue;
-        }
-        if (isBlank(c) && !inQuotes) {
-            tokenOpen = false;
-            continue;
-        }
-        if (!tokenOpen) {
-            if (tokens.size() == MaxCommandTokens)
-                break;
-            tokens.append(QString());
-            tokenOpen = true;
-        }
-        tokens.last() += c;
-    }
-    return tokens;
+    return host::splitCommandLine(commandLine, MaxCommandTokens);
 }
 
 CommandOption RecognizeOption(const QString& option)
