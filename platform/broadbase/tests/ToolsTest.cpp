@@ -164,4 +164,29 @@ TEST(DemoServer, IsMadeWithItsSchemasTablespaceAndDataSourceAndNoParameterTable)
     EXPECT_NE((listed.out + listed.err).find("GENERIC.PARAMETERS does not exist"), std::string::npos) << listed.err;
 }
 
+TEST(DemoServer, ExportsTheOriginalsToTheMediumBeforeTheSitesChangesAndLinksIdba)
+{
+    QTemporaryDir dir;
+    const QString serverFolder = dir.filePath("broadbase/Server");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    const Finished made = run(BROADBASE_DEMO_SCRIPT,
+                              {serverFolder, QString::fromStdString(TestServer::driverPath()), dir.filePath("odbc"),
+                               dir.filePath("medium")},
+                              {}, environment);
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+
+    const std::filesystem::path originals =
+        std::filesystem::path(dir.filePath("medium").toStdString()) / "QVYX Setup" / "QuorVYX Files" / "Modeler Templates";
+    for (const char* schema : {"WHSCOM12", "WHSSAL12", "WHSFIN12", "WHSINV12", "WHSHRM12"})
+        EXPECT_TRUE(std::filesystem::exists(originals / schema / "MASTER.sql")) << schema;
+    const std::string tables = readFile(originals / "WHSCOM12" / "tables.sql");
+    EXPECT_NE(tables.find("CREATE TABLE \"WHSCOM12\".\"COM_CUSTOMER\" ("), std::string::npos) << tables;
+    EXPECT_EQ(tables.find("SEGMENT"), std::string::npos) << "the site's change came before the export";
+
+    const std::filesystem::path idba = std::filesystem::path(dir.filePath("broadbase/Bin/idba").toStdString());
+    EXPECT_TRUE(std::filesystem::is_symlink(idba));
+    EXPECT_TRUE(std::filesystem::exists(idba));
+}
+
 } // namespace

@@ -115,4 +115,65 @@ bool dropScript(Database& db, std::string_view schema, std::string_view name)
     return sqlite3_changes(db.handle()) > 0;
 }
 
+namespace {
+
+constexpr const char* ViewTable = "CREATE TABLE IF NOT EXISTS bb_views ("
+                                  "schema_name VARCHAR(128) NOT NULL COLLATE NOCASE, "
+                                  "view_name VARCHAR(128) NOT NULL COLLATE NOCASE, "
+                                  "text LONG VARCHAR NOT NULL, "
+                                  "PRIMARY KEY (schema_name, view_name))";
+
+bool hasViewTable(Database& db)
+{
+    Query query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'bb_views'");
+    return query.step();
+}
+
+std::vector<NamedText> namedTexts(Database& db, const char* sql, std::string_view schema)
+{
+    std::vector<NamedText> result;
+    Query query(db, sql);
+    query.bind(1, schema);
+    while (query.step())
+        result.push_back({query.text(0), query.text(1)});
+    return result;
+}
+
+} // namespace
+
+void putView(Database& db, std::string_view schema, std::string_view name, std::string_view query)
+{
+    db.exec(ViewTable);
+    Query(db, "DELETE FROM bb_views WHERE schema_name = ? AND view_name = ?").bind(1, schema).bind(2, name).run();
+    Query(db, "INSERT INTO bb_views (schema_name, view_name, text) VALUES (?, ?, ?)")
+        .bind(1, schema)
+        .bind(2, name)
+        .bind(3, query)
+        .run();
+}
+
+void dropView(Database& db, std::string_view schema, std::string_view name)
+{
+    if (hasViewTable(db))
+        Query(db, "DELETE FROM bb_views WHERE schema_name = ? AND view_name = ?").bind(1, schema).bind(2, name).run();
+}
+
+std::vector<NamedText> scriptsOf(Database& db, std::string_view schema)
+{
+    return namedTexts(db,
+                      "SELECT script_name, text FROM bb_scripts WHERE schema_name = ? "
+                      "ORDER BY script_name COLLATE NOCASE, script_name",
+                      schema);
+}
+
+std::vector<NamedText> viewsOf(Database& db, std::string_view schema)
+{
+    if (!hasViewTable(db))
+        return {};
+    return namedTexts(db,
+                      "SELECT view_name, text FROM bb_views WHERE schema_name = ? "
+                      "ORDER BY view_name COLLATE NOCASE, view_name",
+                      schema);
+}
+
 } // namespace broadbase::storage::catalog

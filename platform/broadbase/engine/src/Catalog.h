@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace broadbase::storage {
 
@@ -30,6 +31,19 @@ void addDataFile(Database& db, std::string_view tablespace, std::string_view pat
 void putScript(Database& db, std::string_view schema, std::string_view name, std::string_view body);
 // false when there is no such script
 bool dropScript(Database& db, std::string_view schema, std::string_view name);
+
+// Views: the query text as the user wrote it, kept for the server's exports; the storage holds the
+// view itself. The table is made on first use, so servers made before views existed need no change.
+void putView(Database& db, std::string_view schema, std::string_view name, std::string_view query);
+void dropView(Database& db, std::string_view schema, std::string_view name);
+
+struct NamedText {
+    std::string name;
+    std::string text;
+};
+// A schema's scripts and views, by name (without regard to case).
+std::vector<NamedText> scriptsOf(Database& db, std::string_view schema);
+std::vector<NamedText> viewsOf(Database& db, std::string_view schema);
 
 } // namespace catalog
 } // namespace broadbase::storage

@@ -112,6 +112,11 @@ ServerError Database::lastError(int rc) const
     if (startsWith(message, "no such table: "))
         return ServerError(Failure::TableNotFound,
                            "Table or view " + message.substr(std::strlen("no such table: ")) + " does not exist");
+    if (startsWith(message, "no such view: "))
+        return ServerError(Failure::TableNotFound,
+                           "Table or view " + message.substr(std::strlen("no such view: ")) + " does not exist");
+    if (startsWith(message, "view ") && message.find(" already exists") != std::string::npos)
+        return ServerError(Failure::TableExists, "View " + message.substr(5));
     if (startsWith(message, "no such column: "))
         return ServerError(Failure::ColumnNotFound,
                            "Column " + message.substr(std::strlen("no such column: ")) + " does not exist");
@@ -120,8 +125,13 @@ ServerError Database::lastError(int rc) const
     if (message.find(" values were supplied") != std::string::npos
         || message.find(" values for ") != std::string::npos)
         return ServerError(Failure::ColumnCountMismatch, message);
-    if (startsWith(message, "use DROP VIEW"))
-        return ServerError(Failure::AccessDenied, "Dictionary views cannot be dropped");
+    if (startsWith(message, "use DROP VIEW")) {
+        const std::size_t view = message.find("view ", 4);
+        const std::string name = view == std::string::npos ? std::string() : message.substr(view + 5);
+        if (name.empty() || startsWith(name, "SYSTEM."))
+            return ServerError(Failure::AccessDenied, "Dictionary views cannot be dropped");
+        return ServerError(Failure::AccessDenied, "Statement not allowed: " + name + " is a view; DROP VIEW drops it");
+    }
     if (primary == SQLITE_ERROR)
         return ServerError(Failure::Syntax, message);
     if (primary == SQLITE_TOOBIG)
@@ -129,7 +139,7 @@ ServerError Database::lastError(int rc) const
     return ServerError(Failure::General, "Storage error: " + message);
 }
 
-int Database::authorize(void* self, int action, const char* a1, const char*, const char*, const char* inner)
+int Database::authorize(void* self, int action, const char* a1, const char* a2, const char*, const char* inner)
 {
     auto* db = static_cast<Database*>(self);
     if (db->internalDepth_ > 0)
@@ -149,7 +159,14 @@ int Database::authorize(void* self, int action, const char* a1, const char*, con
         return (db->schemaDepth_ > 0 && isSchemaTable(a1)) ? SQLITE_OK : SQLITE_DENY;
     case SQLITE_CREATE_TABLE:
     case SQLITE_DROP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_VIEW:
         return isClientTable(a1) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
+        // the indexes that a client table's PRIMARY KEY and UNIQUE constraints bring with them,
+        // made and dropped with the table (a2 names the table)
+        return (db->schemaDepth_ > 0 && isClientTable(a2)) ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY;
     }

@@ -44,10 +44,10 @@ std::string trimmed(std::string_view text)
     return std::string(text.substr(b, e - b));
 }
 
-bool isScriptHead(std::string_view text)
+template <std::size_t N>
+bool beginsWithWords(std::string_view text, const std::array<std::string_view, N>& words)
 {
     Lexer lexer(text);
-    std::array<std::string_view, 4> words = {"CREATE", "OR", "REPLACE", "SCRIPT"};
     for (std::string_view word : words) {
         std::optional<Token> token = lexer.nextSignificant();
         if (!token || !token->isWord(word))
@@ -58,15 +58,19 @@ bool isScriptHead(std::string_view text)
 
 } // namespace
 
-std::vector<std::string> splitStatements(std::string_view text)
+bool isBlockHead(std::string_view text)
 {
-    std::vector<std::string> statements;
-    std::size_t pos = 0;
+    return beginsWithWords(text, std::array<std::string_view, 4>{"CREATE", "OR", "REPLACE", "SCRIPT"})
+           || beginsWithWords(text, std::array<std::string_view, 3>{"EXECUTE", "SCRIPT", "AS"});
+}
+
+std::optional<ScriptPiece> nextStatement(std::string_view text, std::size_t pos)
+{
     while (pos < text.size()) {
         Lexer lexer(text.substr(pos));
         std::optional<Token> first = lexer.nextSignificant();
         if (!first)
-            break;
+            return std::nullopt;
         const std::size_t start = pos + first->begin;
         if (first->isSymbol("/") && aloneOnLine(text, start, start + 1)) {
             pos = start + 1; // an empty statement
@@ -74,7 +78,8 @@ std::vector<std::string> splitStatements(std::string_view text)
         }
         std::size_t end = text.size();
         std::size_t next = text.size();
-        if (isScriptHead(text.substr(start))) {
+        const bool block = isBlockHead(text.substr(start));
+        if (block) {
             for (std::size_t line = lineEnd(text, start); line < text.size(); line = lineEnd(text, line)) {
                 std::size_t slash = line;
                 while (slash < text.size() && isBlank(text[slash]))
@@ -96,11 +101,22 @@ std::vector<std::string> splitStatements(std::string_view text)
                 }
             }
         }
-        std::string statement = isScriptHead(text.substr(start)) ? std::string(text.substr(start, end - start))
-                                                                : trimmed(text.substr(start, end - start));
+        std::string statement = block ? std::string(text.substr(start, end - start))
+                                      : trimmed(text.substr(start, end - start));
         if (!trimmed(statement).empty())
-            statements.push_back(std::move(statement));
+            return ScriptPiece{std::move(statement), start, next};
         pos = next;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> splitStatements(std::string_view text)
+{
+    std::vector<std::string> statements;
+    std::size_t pos = 0;
+    while (std::optional<ScriptPiece> piece = nextStatement(text, pos)) {
+        statements.push_back(std::move(piece->text));
+        pos = piece->next;
     }
     return statements;
 }

@@ -2,6 +2,7 @@
 
 #include "CatalogNames.h"
 #include "Database.h"
+#include "Export.h"
 #include "Lexer.h"
 #include "Translator.h"
 #include "broadbase/ServerError.h"
@@ -18,6 +19,20 @@ bool runsInStorage(sql::StatementKind kind)
     using sql::StatementKind;
     return kind != StatementKind::CreateScript && kind != StatementKind::DropScript
            && kind != StatementKind::AlterTablespace;
+}
+
+// Until the export function has run, its statement describes its one result column with this.
+constexpr const char* ExportResultPlaceholder = "SELECT '' AS \"EXPORT4INSTALLER\"";
+
+std::string sqlLiteral(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += '\'';
+    }
+    return quoted + "'";
 }
 
 bool contains(const std::string& text, const char* part)
@@ -83,7 +98,9 @@ Statement::Statement(Session& session, std::string_view text) : session_(&sessio
     translation_ = std::make_unique<sql::Translation>(sql::translate(text, names));
     if (runsInStorage(translation_->kind)) {
         storage::Database& db = session.db();
-        const std::string& sql = translation_->storageSql;
+        const std::string sql = translation_->kind == sql::StatementKind::ExportForInstaller
+                                    ? std::string(ExportResultPlaceholder)
+                                    : translation_->storageSql;
         storage::Database::SchemaChange schemaChange(db, changesSchema());
         int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
         if (rc != SQLITE_OK)
@@ -161,13 +178,75 @@ void Statement::describe()
 
 bool Statement::changesSchema() const
 {
-    return translation_->kind == sql::StatementKind::CreateTable || translation_->kind == sql::StatementKind::DropTable;
+    using sql::StatementKind;
+    const StatementKind kind = translation_->kind;
+    return kind == StatementKind::CreateTable || kind == StatementKind::DropTable || kind == StatementKind::CreateView
+           || kind == StatementKind::DropView;
+}
+
+void Statement::changeView()
+{
+    // The view in the storage and its text in the catalogue change together or not at all.
+    storage::Database& db = session_->db();
+    session_->changeCatalog([&] {
+        int rc;
+        {
+            storage::Database::SchemaChange schemaChange(db, true);
+            rc = sqlite3_step(stmt_);
+        }
+        if (rc != SQLITE_DONE) {
+            ServerError error = db.lastError(rc);
+            sqlite3_reset(stmt_);
+            throw error;
+        }
+        sqlite3_reset(stmt_);
+        if (translation_->kind == sql::StatementKind::CreateView)
+            storage::catalog::putView(db, translation_->schema, translation_->name, translation_->body);
+        else
+            storage::catalog::dropView(db, translation_->schema, translation_->name);
+    });
+}
+
+void Statement::runExport()
+{
+    // The export reads one consistent state of the server; its answer becomes this statement's rows.
+    storage::Database& db = session_->db();
+    const bool own = !session_->inTransaction();
+    if (own)
+        db.exec("BEGIN");
+    std::vector<std::string> lines;
+    try {
+        lines = exporting::exportForInstaller(db, session_->folder(), translation_->arguments);
+    } catch (...) {
+        if (own) {
+            try {
+                db.exec("ROLLBACK");
+            } catch (const ServerError&) {
+                // the export's failure is the one to report
+            }
+        }
+        throw;
+    }
+    if (own)
+        db.exec("COMMIT");
+    std::string query;
+    for (const std::string& line : lines)
+        query += (query.empty() ? "SELECT " : " UNION ALL SELECT ") + sqlLiteral(line)
+                 + (query.empty() ? " AS \"EXPORT4INSTALLER\"" : "");
+    sqlite3_stmt* result = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), query.data(), static_cast<int>(query.size()), &result, nullptr);
+    if (rc != SQLITE_OK)
+        throw db.lastError(rc);
+    sqlite3_finalize(stmt_);
+    stmt_ = result;
+    described_ = false;
 }
 
 StatementKind Statement::kind() const
 {
     switch (translation_->kind) {
     case sql::StatementKind::Query: return StatementKind::Query;
+    case sql::StatementKind::ExportForInstaller: return StatementKind::Query;
     case sql::StatementKind::Insert: return StatementKind::Insert;
     case sql::StatementKind::Update: return StatementKind::Update;
     case sql::StatementKind::Delete: return StatementKind::Delete;
@@ -215,11 +294,19 @@ void Statement::execute()
     checkAttached();
     closeCursor();
     rowCount_ = -1;
-    session_->beginIfNeeded(translation_->kind != sql::StatementKind::Query);
+    const sql::StatementKind translated = translation_->kind;
+    session_->beginIfNeeded(translated != sql::StatementKind::Query
+                            && translated != sql::StatementKind::ExportForInstaller);
     if (stmt_ == nullptr) {
         session_->runServerStatement(*translation_);
         return;
     }
+    if (translated == sql::StatementKind::CreateView || translated == sql::StatementKind::DropView) {
+        changeView();
+        return;
+    }
+    if (translated == sql::StatementKind::ExportForInstaller)
+        runExport();
     int rc;
     {
         storage::Database::SchemaChange schemaChange(session_->db(), changesSchema());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 namespace broadbase::sql {
@@ -73,6 +74,10 @@ public:
 
         t_ = significantTokens(text_);
         const Token& w = t_[0];
+        if (w.isWord("SELECT") && isExportCall()) {
+            exportCall(result);
+            return result;
+        }
         if (w.isWord("SELECT")) {
             result.kind = StatementKind::Query;
             walk(0);
@@ -99,6 +104,12 @@ public:
             expectEnd(qualifiedName(2, parts));
             scriptName(parts, result);
             return result;
+        } else if (w.isWord("CREATE") && at(1).isWord("VIEW")) {
+            result.kind = StatementKind::CreateView;
+            createView(result);
+        } else if (w.isWord("DROP") && at(1).isWord("VIEW")) {
+            result.kind = StatementKind::DropView;
+            expectEnd(viewName(2, TableUse::Target, result));
         } else if (w.isWord("ALTER") && at(1).isWord("TABLESPACE")) {
             result.kind = StatementKind::AlterTablespace;
             alterTablespace(result);
@@ -375,6 +386,88 @@ private:
         if (pos < text_.size() && (text_[pos] == '\r' || text_[pos] == '\n'))
             pos += (text_[pos] == '\r' && pos + 1 < text_.size() && text_[pos + 1] == '\n') ? 2 : 1;
         result.body = std::string(text_.substr(pos));
+    }
+
+    // The view's name at i: resolved like a table's, but never one of the dictionary views, which
+    // belong to the server. Returns the index after the name.
+    std::size_t viewName(std::size_t i, TableUse use, Translation& result)
+    {
+        std::vector<std::string> parts;
+        const std::size_t next = qualifiedName(i, parts);
+        if (parts.size() == 1 || (parts.size() == 2 && equalsNoCase(parts[0], "SYSTEM"))) {
+            if (dictionaryView(parts.back()))
+                throw ServerError(Failure::AccessDenied,
+                                  "Statement not allowed: " + parts.back() + " is a dictionary view of the server");
+        }
+        const std::string storage = resolveTable(parts, use);
+        const std::size_t dot = storage.find('.');
+        result.schema = storage.substr(0, dot);
+        result.name = storage.substr(dot + 1);
+        edits_.push_back({t_[i].begin, t_[next - 1].end, quoteName(storage)});
+        return next;
+    }
+
+    void createView(Translation& result)
+    {
+        const std::size_t as = viewName(2, TableUse::Create, result);
+        expectWord(as, "AS");
+        if (!at(as + 1).isWord("SELECT"))
+            syntaxError(as + 1, "SELECT expected");
+        // The query as the user wrote it is kept for the server's exports; the storage gets it translated.
+        std::size_t end = text_.size();
+        if (t_.back().isSymbol(";"))
+            end = t_.back().begin;
+        std::size_t begin = t_[as + 1].begin;
+        while (end > begin && std::isspace(static_cast<unsigned char>(text_[end - 1])))
+            --end;
+        result.body = std::string(text_.substr(begin, end - begin));
+        walk(as + 1);
+    }
+
+    // SELECT * FROM [GENERIC.]EXPORT4INSTALLER ( arguments ) [;]
+    bool isExportCall() const
+    {
+        if (!(at(1).isSymbol("*") && at(2).isWord("FROM") && at(3).isName()))
+            return false;
+        std::size_t i = 3;
+        if (at(4).isSymbol(".") && at(5).isName())
+            i = 5;
+        return at(i + 1).isSymbol("(") && equalsNoCase(nameOf(t_[i]), ExportFunctionName)
+               && (i == 3 || equalsNoCase(nameOf(t_[3]), "GENERIC"));
+    }
+
+    void exportCall(Translation& result)
+    {
+        result.kind = StatementKind::ExportForInstaller;
+        std::size_t i = at(4).isSymbol(".") ? 6 : 4;
+        if (!names_.schemaName("GENERIC"))
+            throw ServerError(Failure::TableNotFound,
+                              "Table or view GENERIC." + std::string(ExportFunctionName) + " does not exist");
+        ++i; // past "("
+        for (;;) {
+            bool negative = false;
+            if (at(i).isSymbol("-")) {
+                negative = true;
+                ++i;
+            }
+            if (at(i).kind == TokenKind::String && !negative)
+                result.arguments.push_back(stringValue(t_[i]));
+            else if (at(i).kind == TokenKind::Number)
+                result.arguments.push_back((negative ? "-" : "") + std::string(t_[i].text));
+            else
+                syntaxError(i, "A text or a number expected");
+            ++i;
+            if (at(i).isSymbol(",")) {
+                ++i;
+                continue;
+            }
+            if (at(i).isSymbol(")"))
+                break;
+            syntaxError(i, ", or ) expected");
+        }
+        ++i;
+        if (i < t_.size() && !(t_[i].isSymbol(";") && i + 1 == t_.size()))
+            syntaxError(i, "End of statement expected");
     }
 
     void alterTablespace(Translation& result)

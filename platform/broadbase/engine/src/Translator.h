@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace broadbase::sql {
 
@@ -16,6 +17,9 @@ enum class StatementKind {
     CreateScript,    // create or replace script "S"."N" as <body>
     DropScript,
     AlterTablespace, // ALTER TABLESPACE T ADD DATAFILE 'path' SIZE nM
+    CreateView,      // CREATE VIEW S.V AS SELECT ...
+    DropView,
+    ExportForInstaller, // SELECT * FROM GENERIC.EXPORT4INSTALLER(schema, folder, 14 flags)
 };
 
 // What the translator needs to know of the server's catalogue.
@@ -39,7 +43,13 @@ struct Translation {
     std::string body;       // scripts: the text after "as", byte for byte
     std::string path;       // data files: the file's path
     long long megabytes = 0;// data files: the size
+    // views: schema and name as for scripts, body the query after AS as written (without a closing
+    // semicolon); storageSql creates or drops the view in the storage
+    std::vector<std::string> arguments; // server functions: the values of the arguments, in order
 };
+
+// The name of the export function of schema GENERIC.
+inline constexpr std::string_view ExportFunctionName = "EXPORT4INSTALLER";
 
 // Tables live in the storage under one name made of schema, a dot and table ("GENERIC.PARAMETERS"),
 // so that any number of schemas share one database; names compare without regard to case.

@@ -91,6 +91,8 @@ private:
     void describe();
     void checkAttached() const;
     bool changesSchema() const;
+    void changeView();
+    void runExport();
 
     Session* session_;
     std::unique_ptr<sql::Translation> translation_;
