@@ -1,0 +1,233 @@
+#include "FileFunctions.h"
+
+#include "Core.h"
+
+#include "host/Error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cerrno>
+#include <cmath>
+#include <iconv.h>
+
+namespace {
+
+const QString Source = QStringLiteral("SchemaCompare");
+const QString LineBreak = QStringLiteral("\r\n");
+
+// Error numbers the program's handlers know from the file procedures of old.
+constexpr std::uint32_t FileNotFound = 53;
+constexpr std::uint32_t PathFileAccessError = 75;
+constexpr std::uint32_t PathNotFound = 76;
+constexpr std::uint32_t InputPastEnd = 62;
+
+// Converts between UTF-8 and Windows-1252 with iconv. A character that the target lacks becomes
+// "?" (towards the code page) or keeps its byte value as a Latin-1 character (from the five byte
+// values the code page leaves undefined), so no text is ever dropped.
+QByteArray convert(const QByteArray& input, const char* to, const char* from, bool towardsAnsi)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw host::Error(PathFileAccessError, QStringLiteral("The Windows-1252 code page is not available"), Source);
+    QByteArray output;
+    output.reserve(input.size() + input.size() / 4 + 16);
+    char* in = const_cast<char*>(input.constData());
+    size_t inLeft = size_t(input.size());
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
+        output.append(buffer, qsizetype(out - buffer));
+        if (done != size_t(-1) || errno == E2BIG)
+            continue;
+        // An unconvertible or broken sequence: replace one character and go on after it.
+        if (towardsAnsi) {
+            output.append('?');
+            size_t skip = 1;
+            while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
+                ++skip;
+            in += skip;
+            inLeft -= skip;
+        } else {
+            output.append(QString(QChar(static_cast<unsigned char>(*in))).toUtf8());
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return output;
+}
+
+} // namespace
+
+QByteArray ToAnsi(const QString& text)
+{
+    return convert(text.toUtf8(), "WINDOWS-1252", "UTF-8", true);
+}
+
+QString FromAnsi(const QByteArray& bytes)
+{
+    return QString::fromUtf8(convert(bytes, "UTF-8", "WINDOWS-1252", false));
+}
+
+bool FileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    file.close();
+    return true;
+}
+
+bool FolderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool IsEmptyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        throw host::Error(FileNotFound, QStringLiteral("File not found: ") + path, Source);
+    return info.size() < 1;
+}
+
+bool CreateFolderPath(const QString& path)
+{
+    if (!path.isEmpty() && (FolderExists(path) || QDir().mkpath(path)))
+        return true;
+    ShowError(QStringLiteral("Cannot create directory ") + path, QString());
+    return false;
+}
+
+QString ParentFolder(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString FolderName(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        throw host::Error(PathNotFound, QStringLiteral("Path not found: ") + path, Source);
+    const QString canonical = info.canonicalFilePath();
+    if (canonical == QStringLiteral("/"))
+        return canonical;
+    return QFileInfo(canonical).fileName();
+}
+
+QString FileNameOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+void WriteTextFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw host::Error(PathFileAccessError,
+                          QStringLiteral("Could not write the file %1: %2").arg(path, file.errorString()), Source);
+    const QByteArray bytes = ToAnsi(text + LineBreak);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw host::Error(PathFileAccessError,
+                          QStringLiteral("Could not write the file %1: %2").arg(path, file.errorString()), Source);
+}
+
+QString ReadTextFile(const QString& path)
+{
+    TextFileReader reader(path);
+    QString text;
+    while (!reader.AtEnd()) {
+        const QString line = reader.ReadLine();
+        if (!text.isEmpty())
+            text += LineBreak;
+        text += line;
+    }
+    return text;
+}
+
+void RemoveFolder(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+}
+
+void RemoveFile(const QString& path)
+{
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        throw host::Error(PathFileAccessError, QStringLiteral("Could not delete the file ") + path, Source);
+}
+
+QString SizeText(std::int64_t bytes)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    auto tenths = [&](double value, const char* unit) {
+        // halves go to the even neighbour, as the rounding of the system's number conversion does
+        const double rounded = std::nearbyint(value);
+        const auto whole = static_cast<long long>(rounded);
+        QString number = whole % 10 == 0 ? locale.toString(whole / 10) : locale.toString(rounded / 10.0, 'f', 1);
+        return number + QLatin1String(unit);
+    };
+    if (bytes > 1000000)
+        return tenths(double(bytes) / 100000.0, " Mb");
+    if (bytes > 1000)
+        return tenths(double(bytes) / 100.0, " Kb");
+    return locale.toString(static_cast<long long>(bytes)) + QStringLiteral(" bytes");
+}
+
+QString FolderSizeText(const QString& path)
+{
+    if (!FolderExists(path))
+        return QString();
+    std::int64_t total = 0;
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return SizeText(total);
+}
+
+TextFileReader::TextFileReader(const QString& path) : path_(path)
+{
+    QFile file(path);
+    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw host::Error(FileNotFound, QStringLiteral("File not found: ") + path, Source);
+    data_ = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw host::Error(PathFileAccessError,
+                          QStringLiteral("Could not read the file %1: %2").arg(path, file.errorString()), Source);
+}
+
+bool TextFileReader::AtEnd() const
+{
+    return pos_ >= data_.size();
+}
+
+QString TextFileReader::ReadLine()
+{
+    if (AtEnd())
+        throw host::Error(InputPastEnd, QStringLiteral("Input past end of file: ") + path_, Source);
+    qsizetype end = pos_;
+    while (end < data_.size() && data_.at(end) != '\r' && data_.at(end) != '\n')
+        ++end;
+    const QString line = FromAnsi(data_.mid(pos_, end - pos_));
+    pos_ = end;
+    if (pos_ < data_.size()) {
+        if (data_.at(pos_) == '\r' && pos_ + 1 < data_.size() && data_.at(pos_ + 1) == '\n')
+            pos_ += 2;
+        else
+            pos_ += 1;
+    }
+    return line;
+}

@@ -1,0 +1,79 @@
+#include "StBar.h"
+
+#include "FileFunctions.h"
+#include "FormMetrics.h"
+#include "SchemaCompareSpecific.h"
+
+#include "host/Environment.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DesignWidth = 5820;
+constexpr int DesignHeight = 540;
+constexpr int BarHeight = 350;
+constexpr int RefreshMilliseconds = 3000;
+
+} // namespace
+
+StBar::StBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StBar"));
+    setFont(formFont());
+    resize(host::twipsToPixels(DesignWidth), host::twipsToPixels(DesignHeight));
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::HLine);
+    Frame1->setFrameShadow(QFrame::Sunken);
+    Frame1->setFixedHeight(host::twipsToPixels(50));
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(host::twipsToPixels(BarHeight));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Frame1);
+    layout->addWidget(StatusBar1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    // Two panels, sized once from the bar's width at creation; the second gives way where the two
+    // together are wider than the bar.
+    panelOne = new QLabel(StatusBar1);
+    panelOne->setObjectName(QStringLiteral("one"));
+    panelTwo = new QLabel(StatusBar1);
+    panelTwo->setObjectName(QStringLiteral("two"));
+    const int barWidth = width();
+    panelOne->setFixedWidth(int(barWidth * 0.7));
+    panelTwo->setMinimumWidth(0);
+    panelTwo->setMaximumWidth(int(barWidth * 0.55));
+    StatusBar1->addWidget(panelOne);
+    StatusBar1->addWidget(panelTwo, 1);
+
+    connect(Timer1, &QTimer::timeout, this, &StBar::Update);
+
+    folder_ = WorkFolder();
+    Enable();
+    Update();
+}
+
+void StBar::Enable()
+{
+    Timer1->setInterval(RefreshMilliseconds);
+    Timer1->start();
+}
+
+void StBar::Update()
+{
+    if (folder_.isEmpty())
+        return;
+    panelTwo->setText(FolderSizeText(folder_));
+    panelOne->setText(folder_);
+}

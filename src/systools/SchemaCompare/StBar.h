@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QStatusBar;
+class QTimer;
+
+// The main window's status bar: the work folder and its size, refreshed every three seconds.
+class StBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit StBar(QWidget* parent = nullptr);
+
+    // Starts the refresh every 3000 milliseconds.
+    void Enable();
+    // Shows the folder and its size now.
+    void Update();
+
+private:
+    QFrame* Frame1;
+    QStatusBar* StatusBar1;
+    QLabel* panelOne;
+    QLabel* panelTwo;
+    QTimer* Timer1;
+    QString folder_;
+};
