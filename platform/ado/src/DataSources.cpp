@@ -2,6 +2,7 @@
 
 #include "Odbc.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ado {
@@ -34,6 +35,18 @@ QList<DataSource> dataSources()
         result.append(DataSource{cut(name, nameLength), cut(description, descriptionLength)});
     }
     return result;
+}
+
+QStringList dataSourceNames()
+{
+    QStringList names;
+    for (const DataSource& source : dataSources()) {
+        if (!source.name.trimmed().isEmpty())
+            names << source.name;
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
 }
 
 } // namespace ado

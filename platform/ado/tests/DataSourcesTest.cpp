@@ -34,4 +34,19 @@ TEST(DataSourcesTest, ListsTheDataSourcesOfTheDriverManager)
     EXPECT_TRUE(names(ado::dataSources()).contains(QStringLiteral("BB_AUTO_DS_HOST")));
 }
 
+TEST(DataSourcesTest, NamesForTheUserAreSortedWithoutRegardToCase)
+{
+    auto& sandbox = ado::testing::OdbcSandbox::instance();
+    sandbox.addSqliteDataSource(QStringLiteral("zeta"));
+    sandbox.addSqliteDataSource(QStringLiteral("Alpha"));
+    sandbox.addSqliteDataSource(QStringLiteral("beta"));
+    const QStringList all = ado::dataSourceNames();
+    QStringList ours;
+    for (const QString& name : all) {
+        if (name == "zeta" || name == "Alpha" || name == "beta")
+            ours << name;
+    }
+    EXPECT_EQ(ours, QStringList({"Alpha", "beta", "zeta"}));
+}
+
 } // namespace

@@ -135,13 +135,7 @@ bool BBConnect::DataSourceMissing() const
 void BBConnect::FillDataSourceList()
 {
     cboODBC->clear();
-    QStringList names;
-    for (const ado::DataSource& source : ado::dataSources()) {
-        if (!source.name.trimmed().isEmpty())
-            names << source.name;
-    }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const QStringList names = ado::dataSourceNames();
     cboODBC->addItems(names);
     if (!names.isEmpty())
         cboODBC->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ado {
 
@@ -13,5 +14,9 @@ struct DataSource {
 // The data sources the ODBC driver manager knows (the user's first, then the system's), in its order.
 // Never fails: a failure of the driver manager ends the list where it happened.
 QList<DataSource> dataSources();
+
+// The names of the data sources as a list for the user to choose from: blank names left out, sorted
+// without regard to case.
+QStringList dataSourceNames();
 
 } // namespace ado

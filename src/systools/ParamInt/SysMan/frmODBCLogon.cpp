@@ -143,14 +143,7 @@ void frmODBCLogon::Form_Load()
 
 void frmODBCLogon::GetDSNsAndDrivers()
 {
-    QStringList names;
-    for (const ado::DataSource& source : ado::dataSources()) {
-        if (!source.name.trimmed().isEmpty())
-            names << source.name;
-    }
-    // The list is sorted as the user reads it, without regard to case.
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const QStringList names = ado::dataSourceNames();
     cboDSNList->addItems(names);
     cboDSNList->setCurrentIndex(names.isEmpty() ? -1 : 0);
 }
