@@ -32,7 +32,7 @@ AdoError diagnosticError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc)
     const auto* text = reinterpret_cast<const char*>(message.data());
     const qsizetype size = qMin<qsizetype>(length, static_cast<qsizetype>(qstrnlen(text, message.size())));
     return AdoError(QString::fromLatin1(reinterpret_cast<const char*>(state), 5), native,
-                    QString::fromUtf8(text, size), providerSource());
+                    driverMessageText(QString::fromUtf8(text, size)), providerSource());
 }
 
 AdoError layerError(const QString& description, const QString& source)

@@ -34,4 +34,21 @@ TEST(AdoErrorTest, IsAHostErrorWithDescriptionAndSource)
     }
 }
 
+TEST(AdoErrorTest, DriverMessagesLoseTheDriverManagersMark)
+{
+    const struct {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"[unixODBC][Broadbase][ODBC Broadbase Driver][Broadbase Server]Logon refused",
+         "[Broadbase][ODBC Broadbase Driver][Broadbase Server]Logon refused"},
+        {"[unixODBC][Driver Manager]Data source name not found", "[unixODBC][Driver Manager]Data source name not found"},
+        {"[unixODBC]Its own message", "[unixODBC]Its own message"},
+        {"[Broadbase][ODBC Broadbase Driver][Broadbase Server]x", "[Broadbase][ODBC Broadbase Driver][Broadbase Server]x"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ado::driverMessageText(QString::fromUtf8(c.raw)), QString::fromUtf8(c.shown)) << c.raw;
+}
+
 } // namespace

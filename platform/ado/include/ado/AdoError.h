@@ -29,4 +29,9 @@ private:
     int nativeError_;
 };
 
+// The driver's message as the driver wrote it: unixODBC puts its own mark "[unixODBC]" before a
+// driver's message when a logon fails, which would hide the server's "[Broadbase]..." start. The
+// manager's own messages keep their mark.
+QString driverMessageText(const QString& message);
+
 } // namespace ado
