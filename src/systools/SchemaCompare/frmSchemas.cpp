@@ -42,8 +42,7 @@ const QString LineBreak = QStringLiteral("\r\n");
 } // namespace
 
 frmSchemas::frmSchemas(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Window)
-    , mainWindow_(mainWindow)
+    : WizardWindow(mainWindow, Qt::Window)
 {
     setObjectName(QStringLiteral("frmSchemas"));
     setFont(formFont());
@@ -197,38 +196,13 @@ void frmSchemas::InitWizardTexts()
 
 void frmSchemas::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
     lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
-    Form_Activate();
-}
-
-void frmSchemas::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
-}
-
-void frmSchemas::Form_Activate()
-{
-    if (mainWindow_)
-        mainWindow_->hide();
-}
-
-void frmSchemas::closeEvent(QCloseEvent* event)
-{
-    if (!unloaded_) {
-        unloaded_ = true;
-        host::guarded([this] { Form_Unload(); });
-    }
-    event->accept();
+    WizardWindow::showEvent(event);
 }
 
 void frmSchemas::Form_Unload()
 {
     RemoveSchemaFolders();
-    if (mainWindow_)
-        mainWindow_->show();
     if (!Cancelled)
         SaveWizardSettings();
     SelectedSchemas.clear();

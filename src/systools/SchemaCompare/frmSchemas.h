@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+#include "WizardWindow.h"
 
 class DiffEnvironment;
 class DirCtrl;
@@ -15,7 +14,7 @@ class QTreeWidgetItem;
 
 // The schema comparison wizard: where the schemas are (a server or exports), which of them to
 // compare, and where the originals of the installation set lie; then the comparison and its report.
-class frmSchemas : public QWidget {
+class frmSchemas : public WizardWindow {
     Q_OBJECT
 public:
     // mainWindow is hidden while the wizard is active and shown again when it closes.
@@ -29,14 +28,11 @@ public:
     void cmdUnselectAll_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void Form_Unload() override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();
-    void Form_Activate();
-    void Form_Unload();
     void SSTab1_Click(int previousTab);
     void lstSchemas_ItemCheck(QTreeWidgetItem* item);
     void dirOriginals_DriveChange();
@@ -77,12 +73,10 @@ private:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-    QPointer<QWidget> mainWindow_;
     QStringList SelectedSchemas;
     bool SideChanged = true;
     bool Cancelled = false;
     bool LeavingFirstTab = false;
     int shownTab_ = 0;
     bool checkingRows_ = false;
-    bool unloaded_ = false;
 };

@@ -38,9 +38,8 @@ const QString LineBreak = QStringLiteral("\r\n");
 } // namespace
 
 frmScripts::frmScripts(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint)
-    , mainWindow_(mainWindow)
+    : WizardWindow(mainWindow, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmScripts"));
     setFont(formFont());
@@ -147,39 +146,9 @@ void frmScripts::InitScriptWizardTexts()
     DiffEnvironment2->InitToolTips();
 }
 
-void frmScripts::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Form_Activate();
-}
-
-void frmScripts::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
-}
-
-void frmScripts::Form_Activate()
-{
-    if (mainWindow_)
-        mainWindow_->hide();
-}
-
-void frmScripts::closeEvent(QCloseEvent* event)
-{
-    if (!unloaded_) {
-        unloaded_ = true;
-        host::guarded([this] { Form_Unload(); });
-    }
-    event->accept();
-}
-
 void frmScripts::Form_Unload()
 {
     RemovePreparedFolder();
-    if (mainWindow_)
-        mainWindow_->show();
     if (!Cancelled)
         SaveScriptWizardSettings();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
+#include "WizardWindow.h"
 
 class DiffEnvironment;
 class QLabel;
@@ -12,7 +11,7 @@ class ScriptList;
 
 // The script comparison wizard: the locations of two scripts (a server or exports each), one
 // script picked on each side, then the difference report of the two texts.
-class frmScripts : public QWidget {
+class frmScripts : public WizardWindow {
     Q_OBJECT
 public:
     // mainWindow is hidden while the wizard is active and shown again when it closes.
@@ -24,14 +23,10 @@ public:
     void cmdCancel_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void Form_Unload() override;
 
 private:
     void Form_Load();
-    void Form_Activate();
-    void Form_Unload();
     void SSTab1_Click(int previousTab);
 
     void RunScriptComparison();
@@ -58,9 +53,7 @@ private:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-    QPointer<QWidget> mainWindow_;
     bool Cancelled = false;
     bool ValidatingTab = false;
     int shownTab_ = 0;
-    bool unloaded_ = false;
 };

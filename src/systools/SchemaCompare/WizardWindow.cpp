@@ -1,0 +1,40 @@
+#include "WizardWindow.h"
+
+#include "host/Guard.h"
+
+#include <QCloseEvent>
+
+WizardWindow::WizardWindow(QWidget* mainWindow, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), mainWindow_(mainWindow)
+{
+}
+
+void WizardWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Form_Activate();
+}
+
+void WizardWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void WizardWindow::Form_Activate()
+{
+    if (mainWindow_)
+        mainWindow_->hide();
+}
+
+void WizardWindow::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        host::guarded([this] { Form_Unload(); });
+        if (mainWindow_)
+            mainWindow_->show();
+    }
+    event->accept();
+}
