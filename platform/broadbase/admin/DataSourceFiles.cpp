@@ -2,6 +2,8 @@
 
 #include "broadbase/ServerError.h"
 
+#include "broadbase/Names.h"
+
 #include <unistd.h>
 
 #include <cctype>
@@ -19,17 +21,6 @@ std::string trimmed(const std::string& s)
         return {};
     const std::size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
-}
-
-bool equalNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 bool hasLineBreak(const std::string& s)
@@ -55,7 +46,7 @@ void writeIniSection(const std::filesystem::path& file, const std::string& secti
         while (std::getline(in, line)) {
             const std::string t = trimmed(line);
             if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
-                skipping = equalNoCase(t.substr(1, t.size() - 2), section);
+                skipping = broadbase::equalsNoCase(t.substr(1, t.size() - 2), section);
             if (!skipping)
                 out << line << '\n';
         }

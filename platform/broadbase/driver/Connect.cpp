@@ -2,6 +2,8 @@
 
 #include "Text.h"
 
+#include "broadbase/Names.h"
+
 #include <odbcinst.h>
 #include <unistd.h>
 
@@ -22,22 +24,11 @@ std::string profileValue(const std::string& section, const char* key)
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-bool equalNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // The stand-in server is reached on this computer only.
 bool isThisComputer(const std::string& name)
 {
-    return name.empty() || name == "." || equalNoCase(name, "localhost") || name == "127.0.0.1"
-           || equalNoCase(name, computerName());
+    return name.empty() || name == "." || broadbase::equalsNoCase(name, "localhost") || name == "127.0.0.1"
+           || broadbase::equalsNoCase(name, computerName());
 }
 
 std::uintptr_t number(SQLPOINTER value)

@@ -173,17 +173,6 @@ std::string quoteName(std::string_view name)
     return quoted;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    }
-    return true;
-}
-
 std::string upperCase(std::string_view text)
 {
     std::string result(text);
@@ -193,3 +182,19 @@ std::string upperCase(std::string_view text)
 }
 
 } // namespace broadbase::sql
+
+namespace broadbase {
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace broadbase

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "broadbase/Names.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -60,7 +62,7 @@ std::string stringValue(const Token& token);
 // name as a quoted name, each double quote in it written twice.
 std::string quoteName(std::string_view name);
 
-bool equalsNoCase(std::string_view a, std::string_view b);
+using broadbase::equalsNoCase;
 std::string upperCase(std::string_view text);
 
 } // namespace broadbase::sql
