@@ -117,6 +117,19 @@ long long asInteger(Diagnostics& diag, broadbase::Statement& s, int col)
     return static_cast<long long>(value);
 }
 
+// Writes a fixed-size value into the application's buffer, and its size into the indicator.
+template <typename T, typename V>
+SQLRETURN putFixed(V value, SQLPOINTER target, SQLLEN* indicator)
+{
+    if (target != nullptr) {
+        const T v = static_cast<T>(value);
+        std::memcpy(target, &v, sizeof v);
+    }
+    if (indicator != nullptr)
+        *indicator = sizeof(T);
+    return SQL_SUCCESS;
+}
+
 template <typename T>
 SQLRETURN putInteger(Diagnostics& diag, broadbase::Statement& s, int col, SQLPOINTER target, SQLLEN* indicator)
 {
@@ -128,13 +141,7 @@ SQLRETURN putInteger(Diagnostics& diag, broadbase::Statement& s, int col, SQLPOI
         if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
             outOfRange();
     }
-    if (target != nullptr) {
-        const T v = static_cast<T>(value);
-        std::memcpy(target, &v, sizeof v);
-    }
-    if (indicator != nullptr)
-        *indicator = sizeof(T);
-    return SQL_SUCCESS;
+    return putFixed<T>(value, target, indicator);
 }
 
 template <typename T>
@@ -145,13 +152,7 @@ SQLRETURN putReal(broadbase::Statement& s, int col, SQLPOINTER target, SQLLEN* i
         if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
             outOfRange();
     }
-    if (target != nullptr) {
-        const T v = static_cast<T>(value);
-        std::memcpy(target, &v, sizeof v);
-    }
-    if (indicator != nullptr)
-        *indicator = sizeof(T);
-    return SQL_SUCCESS;
+    return putFixed<T>(value, target, indicator);
 }
 
 bool isCharacterType(SQLSMALLINT cType)
