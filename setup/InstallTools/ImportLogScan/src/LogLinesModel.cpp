@@ -19,6 +19,9 @@ void LogLinesModel::setLog(LogScan&& scan, QSize rowSize)
     rows_ = std::move(scan.rows);
     end_ = scan.scannedBytes;
     file_ = std::move(scan.file);
+    fileSize_ = scan.fileSize;
+    fileModified_ = scan.fileModified;
+    changed_ = false;
     rowSize_ = rowSize;
     recent_.clear();
     endResetModel();
@@ -57,18 +60,45 @@ QString LogLinesModel::lineText(int row) const
 }
 
 // The line runs from its offset to its first CR or LF, which lies before the next row's offset (or
-// the end of what was scanned).
+// the end of what was scanned). Of a long line only what the list shows is read, and its line end.
 QString LogLinesModel::readLine(int row) const
 {
     const qint64 begin = rows_.offset(row);
     const qint64 bound = row + 1 < rowCount() ? rows_.offset(row + 1) : end_;
-    if (!file_ || bound <= begin || !file_->seek(begin))
+    if (!file_ || bound <= begin || !logUnchanged() || !file_->seek(begin))
         return {};
-    const QByteArray bytes = file_->read(bound - begin);
+    const QByteArray bytes = file_->read(std::min<qint64>(bound - begin, shownLineLimit + 1));
     qsizetype length = 0;
     while (length < bytes.size() && bytes[length] != '\r' && bytes[length] != '\n')
         ++length;
-    return fromWindows1252(QByteArrayView(bytes).first(length));
+    if (length <= shownLineLimit)
+        return fromWindows1252(QByteArrayView(bytes).first(length));
+    // The line's end lies just before the next row: at most a CR LF.
+    const qint64 tail = std::min<qint64>(bound - begin, 2);
+    if (!file_->seek(bound - tail))
+        return {};
+    const QByteArray end = file_->read(tail);
+    qint64 lineEnd = 0;
+    if (end.endsWith("\r\n"))
+        lineEnd = 2;
+    else if (end.endsWith('\r') || end.endsWith('\n'))
+        lineEnd = 1;
+    return shownLineText(bytes, bound - begin - lineEnd);
+}
+
+// Rows are read only from the log as it was scanned: a log rewritten since would show parts of
+// other lines at the scanned offsets.
+bool LogLinesModel::logUnchanged() const
+{
+    if (changed_)
+        return false;
+    qint64 size = -1;
+    qint64 modified = -1;
+    if (openFileStamp(*file_, size, modified) && size == fileSize_ && modified == fileModified_)
+        return true;
+    changed_ = true;
+    emit logChanged();
+    return false;
 }
 
 } // namespace importlogscan

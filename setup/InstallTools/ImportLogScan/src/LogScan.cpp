@@ -7,12 +7,38 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace importlogscan {
 
 QString binaryPartMarker()
 {
     return QStringLiteral("  .... Hiding BINARY part ");
+}
+
+QString shownLineText(QByteArrayView bytes, qint64 length)
+{
+    if (length <= shownLineLimit)
+        return fromWindows1252(bytes.first(std::min<qsizetype>(bytes.size(), qsizetype(length))));
+    return fromWindows1252(bytes.first(std::min(bytes.size(), shownLineLimit)))
+           + QStringLiteral(" ... [line clipped: %1 characters in all]").arg(length);
+}
+
+QString longestShownLine(const LogScan& scan)
+{
+    return shownLineText(scan.longestLine, scan.longestLength);
+}
+
+bool openFileStamp(const QFile& file, qint64& size, qint64& modified)
+{
+    struct stat status {};
+    if (file.handle() < 0 || ::fstat(file.handle(), &status) != 0)
+        return false;
+    size = status.st_size;
+    modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return true;
 }
 
 void LogRows::FreeBlock::operator()(qint64* block) const
@@ -58,6 +84,15 @@ public:
         size_ = size;
         for (Text& text : texts_)
             text.next = -1;
+    }
+
+    // The bytes an occurrence can reach back from the end of one part of a line into the next.
+    qsizetype overlap() const
+    {
+        qsizetype longest = 1;
+        for (const Text& text : texts_)
+            longest = std::max(longest, text.bytes.size());
+        return longest - 1;
     }
 
     bool occursIn(qsizetype begin, qsizetype end)
@@ -125,13 +160,14 @@ public:
     // Takes the complete lines of a buffer that starts at `fileOffset` and returns how many bytes
     // they fill. A line is complete when its end is in the buffer and, for a CR, the byte after it
     // is too (it may be the LF of a CR LF); at the end of the file every line is complete. Stops
-    // early, and says so through full(), when the list cannot take another row.
+    // early, and says so through full(), when the list cannot take another row. When a line was
+    // begun by takePart(), the buffer starts with the rest of it.
     qsizetype take(const char* data, qsizetype size, qint64 fileOffset, bool atEnd)
     {
         errorTexts_.startBuffer(data, size);
         lineEnds_.startBuffer(data, size);
         qsizetype begin = 0;
-        while (begin < size) {
+        while (begin < size || (atEnd && pending_)) {
             const qsizetype end = lineEnds_.next(begin);
             qsizetype next;
             if (end == size) {
@@ -148,7 +184,7 @@ public:
             } else {
                 next = end + 1;
             }
-            if (scan_.rows.size() >= INT_MAX) {
+            if (!pending_ && scan_.rows.size() >= INT_MAX) {
                 full_ = true;
                 break;
             }
@@ -158,29 +194,94 @@ public:
         return begin;
     }
 
+    // Takes the beginning of a line that does not end in the buffer, which holds nothing else, and
+    // returns how many bytes of it were taken: all but the few that an error text could still
+    // reach into from the line's next part, so that the buffer never has to hold a whole line.
+    qsizetype takePart(const char* data, qsizetype size, qint64 fileOffset)
+    {
+        const qsizetype taken = size - errorTexts_.overlap() - 1;
+        if (taken <= 0)
+            return 0;
+        if (!pending_) {
+            if (scan_.rows.size() >= INT_MAX) {
+                full_ = true;
+                return 0;
+            }
+            pending_ = true;
+            line_ = Pending{fileOffset, data[0] == 'X', false, 0, QByteArray(data, std::min(size, shownLineLimit))};
+            if (!line_.binary)
+                startLine(fileOffset);
+        }
+        if (!line_.binary) {
+            errorTexts_.startBuffer(data, size);
+            line_.error = line_.error || errorTexts_.occursIn(0, size);
+        }
+        line_.length += taken;
+        return taken;
+    }
+
     bool full() const { return full_; }
 
 private:
+    // A line whose beginning takePart() took and whose end is still to come.
+    struct Pending {
+        qint64 offset = 0;      // where the line starts in the file
+        bool binary = false;    // a binary-dump line: neither searched nor measured
+        bool error = false;     // an error text occurs in the part taken so far
+        qint64 length = 0;      // bytes taken so far
+        QByteArray start;       // the beginning the list shows
+    };
+
+    void startLine(qint64 offset)
+    {
+        inBinaryPart_ = false;
+        scan_.rows.appendLine(offset);
+    }
+
     void takeLine(const char* data, qsizetype begin, qsizetype end, qint64 fileOffset)
     {
-        if (end > begin && data[begin] == 'X') {
-            if (!inBinaryPart_)
-                scan_.rows.appendMarker(fileOffset + begin);
-            inBinaryPart_ = true;
+        if (pending_) {
+            const Pending line = std::exchange(line_, Pending{});
+            pending_ = false;
+            if (line.binary)
+                return takeBinaryLine(line.offset);
+            const qint64 length = line.length + (end - begin);
+            const bool error = line.error || errorTexts_.occursIn(begin, end);
+            measure(line.start, length);
+            if (error)
+                scan_.errorRows.push_back(int(scan_.rows.size()) - 1);
             return;
         }
-        inBinaryPart_ = false;
+        if (end > begin && data[begin] == 'X')
+            return takeBinaryLine(fileOffset + begin);
         const int row = int(scan_.rows.size());
-        scan_.rows.appendLine(fileOffset + begin);
-        if (end - begin > scan_.longestLine.size())
-            scan_.longestLine = QByteArray(data + begin, end - begin);
+        startLine(fileOffset + begin);
+        if (end - begin > scan_.longestLength)
+            measure(QByteArray(data + begin, std::min(end - begin, shownLineLimit)), end - begin);
         if (errorTexts_.occursIn(begin, end))
             scan_.errorRows.push_back(row);
+    }
+
+    void takeBinaryLine(qint64 offset)
+    {
+        if (!inBinaryPart_)
+            scan_.rows.appendMarker(offset);
+        inBinaryPart_ = true;
+    }
+
+    void measure(const QByteArray& start, qint64 length)
+    {
+        if (length <= scan_.longestLength)
+            return;
+        scan_.longestLength = length;
+        scan_.longestLine = start.first(std::min<qsizetype>(start.size(), qsizetype(std::min<qint64>(length, shownLineLimit))));
     }
 
     LogScan& scan_;
     ErrorTextFinder errorTexts_;
     LineEndFinder lineEnds_;
+    bool pending_ = false;  // line_ holds a line begun by takePart()
+    Pending line_;
     bool inBinaryPart_ = false;
     bool full_ = false;
 };
@@ -197,8 +298,8 @@ LogScan scanLogFile(const QString& path, const QStringList& errorTexts)
     }
 
     Scanner scanner(scan, errorTexts);
-    // The buffer holds the unfinished last line of one read and the bytes of the next; it grows
-    // only when a single line does not fit.
+    // The buffer holds the unfinished last line of one read and the bytes of the next, or the
+    // last few bytes of a long line's part that was taken and the bytes of the next.
     QByteArray buffer(readSize, Qt::Uninitialized);
     qsizetype held = 0;
     qint64 bufferOffset = 0;
@@ -208,23 +309,27 @@ LogScan scanLogFile(const QString& path, const QStringList& errorTexts)
         const qint64 got = scan.file->read(buffer.data() + held, buffer.size() - held);
         if (got < 0) {
             scan.failure = scan.file->errorString();
-            return scan;
+            break;
         }
         const bool atEnd = got == 0;
         held += got;
-        const qsizetype taken = scanner.take(buffer.constData(), held, bufferOffset, atEnd);
+        qsizetype taken = scanner.take(buffer.constData(), held, bufferOffset, atEnd);
+        // A line longer than a read: take its beginning, so the buffer does not grow with it.
+        if (taken == 0 && !atEnd && held >= readSize)
+            taken = scanner.takePart(buffer.constData(), held, bufferOffset);
         bufferOffset += taken;
         scan.scannedBytes = bufferOffset;
         if (scanner.full()) {
             scan.failure = QStringLiteral("The log has more lines than the list can hold.");
-            return scan;
+            break;
         }
         if (atEnd)
             break;
         held -= taken;
         std::memmove(buffer.data(), buffer.constData() + taken, size_t(held));
     }
-    scan.complete = true;
+    scan.complete = scan.failure.isEmpty();
+    openFileStamp(*scan.file, scan.fileSize, scan.fileModified);
     return scan;
 }
 

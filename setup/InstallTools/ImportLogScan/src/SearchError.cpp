@@ -57,17 +57,16 @@ bool ScanLog(const QString& logFile, frmFindErrorsForm& window, Globals& globals
         LogScan scan = scanLogFile(logFile, activeErrorTexts(globals));
         complete = scan.complete;
         failure = scan.failure;
-        globals.horizontalExtent = window.textWidth(fromWindows1252(scan.longestLine) + QStringLiteral("  "));
+        globals.horizontalExtent = window.textWidth(longestShownLine(scan) + QStringLiteral("  "));
         const int errorCount = int(scan.errorRows.size());
         const QStringList positions = errorPositions(scan.errorRows);
         window.setLogLines(std::move(scan), globals.horizontalExtent);
-        if (errorCount > 0 || !complete) {
-            QString label = errorCountText(errorCount);
-            // A log read only in part must not look like a clean one.
-            if (!complete)
-                label += QStringLiteral(" (log not read to its end)");
-            window.setErrorCountText(label);
-        }
+        // Set on every scan, so that a log read again does not keep the count of the one before.
+        QString label = errorCountText(errorCount);
+        // A log read only in part must not look like a clean one.
+        if (!complete)
+            label += QStringLiteral(" (log not read to its end)");
+        window.setErrorCountText(label);
         window.setErrorCount(errorCount);
         window.setErrorLineNrArray(positions);
         window.PrevErrorLineNr();
@@ -75,6 +74,17 @@ bool ScanLog(const QString& logFile, frmFindErrorsForm& window, Globals& globals
     if (!complete)
         showFailure(QStringLiteral("The log file"), logFile, failure);
     return complete;
+}
+
+bool OfferNewScan(frmFindErrorsForm& window, Globals& globals)
+{
+    const int answer = host::msgBox(QStringLiteral("The log file \"") + QDir::toNativeSeparators(globals.logFile)
+                                        + QStringLiteral("\" has changed since it was read. Read it again?"),
+                                    host::mb::Question | host::mb::YesNo, messageTitle());
+    if (answer != host::mb::Yes)
+        return false;
+    ScanLog(globals.logFile, window, globals);
+    return true;
 }
 
 SearchRun StartSearch(const QString& commandLine, Globals& globals)
@@ -98,6 +108,10 @@ SearchRun StartSearch(const QString& commandLine, Globals& globals)
     }
     SearchRun run;
     run.window = std::make_unique<frmFindErrorsForm>();
+    frmFindErrorsForm* window = run.window.get();
+    // Asked after the row that noticed the change has been drawn, not while it is.
+    QObject::connect(&window->logLines(), &LogLinesModel::logChanged, window,
+                     [window, &globals] { OfferNewScan(*window, globals); }, Qt::QueuedConnection);
     run.window->show();
     QCoreApplication::processEvents();
     if (!ScanLog(globals.logFile, *run.window, globals))

@@ -110,6 +110,8 @@ frmFindErrorsForm::frmFindErrorsForm(QWidget* parent) : QWidget(parent)
 void frmFindErrorsForm::setErrorLineNrArray(const QStringList& value)
 {
     errorLineNrArray_ = value;
+    // New error lines: stepping starts again from the first.
+    currentError_ = 0;
 }
 
 void frmFindErrorsForm::setErrorCount(int value)

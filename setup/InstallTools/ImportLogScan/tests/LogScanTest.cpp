@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace importlogscan;
 using importlogscan::testing::TestFiles;
 
@@ -17,6 +21,7 @@ struct ScannedLog {
     QStringList rows;
     std::vector<int> errorRows;
     QByteArray longestLine;
+    qint64 longestLength = 0;
     bool complete = false;
     QString failure;
 };
@@ -29,6 +34,7 @@ ScannedLog scanBytes(const QByteArray& bytes, const QStringList& errorTexts = de
     ScannedLog result;
     result.errorRows = scan.errorRows;
     result.longestLine = scan.longestLine;
+    result.longestLength = scan.longestLength;
     result.complete = scan.complete;
     result.failure = scan.failure;
     LogLinesModel model;
@@ -36,6 +42,12 @@ ScannedLog scanBytes(const QByteArray& bytes, const QStringList& errorTexts = de
     for (int row = 0; row < model.rowCount(); ++row)
         result.rows.append(model.data(model.index(row, 0)).toString());
     return result;
+}
+
+// What the list shows for a line of `length` times `c`, longer than it shows whole.
+QString clipped(char c, qint64 length)
+{
+    return QString(shownLineLimit, QLatin1Char(c)) + QStringLiteral(" ... [line clipped: %1 characters in all]").arg(length);
 }
 
 } // namespace
@@ -137,6 +149,7 @@ TEST(LogScanTest, LongLogsAreScannedToTheirEnd)
     EXPECT_EQ(log.errorRows[35000], 70000);
     EXPECT_EQ(log.errorRows[34999], 69998);
     EXPECT_EQ(log.longestLine.size(), 40011);
+    EXPECT_EQ(log.longestLength, 40011);
     EXPECT_EQ(log.rows[69998], "SQLException 69998");
 }
 
@@ -165,13 +178,86 @@ TEST(LogScanTest, LinesAcrossReadsStayWhole)
     bytes += "end";
     const ScannedLog log = scanBytes(bytes);
     ASSERT_EQ(log.rows.size(), 5);
-    EXPECT_TRUE(log.rows[0].endsWith("ccODBC error"));
-    EXPECT_EQ(log.rows[1].size(), readSize - 8);
+    EXPECT_EQ(log.rows[0], clipped('c', readSize + 5));
+    EXPECT_EQ(log.rows[1], clipped('a', readSize - 8));
     EXPECT_EQ(log.rows[2], "b");
-    EXPECT_EQ(log.rows[3].size(), 3 * readSize + 12);
+    EXPECT_EQ(log.rows[3], clipped('d', 3 * readSize + 12));
     EXPECT_EQ(log.rows[4], "end");
     EXPECT_EQ(log.errorRows, std::vector<int>({0, 3}));
-    EXPECT_EQ(log.longestLine.size(), 3 * readSize + 12);
+    EXPECT_EQ(log.longestLength, 3 * readSize + 12);
+    EXPECT_EQ(log.longestLine, QByteArray(shownLineLimit, 'd'));
+}
+
+TEST(LogScanTest, LinesLongerThanTheListShowsAreClippedButSearchedWhole)
+{
+    constexpr qsizetype readSize = qsizetype(1) << 20;
+    struct Case {
+        const char* what;
+        QByteArray line;
+        bool error;
+    };
+    const Case cases[] = {
+        {"error text at the end of a long line", QByteArray(3 * readSize, 'a') + " ODBC error", true},
+        {"error text across the first part's end", QByteArray(readSize - 4, 'a') + "ODBC error" + QByteArray(9000, 'a'), true},
+        {"error text across a later part's end", QByteArray(2 * readSize - 9, 'a') + "SQLException" + QByteArray(99, 'a'), true},
+        {"no error text", QByteArray(2 * readSize + 7, 'a'), false},
+        {"just longer than the list shows", "ODBC error" + QByteArray(shownLineLimit - 9, 'a'), true},
+        {"just as long as the list shows", "ODBC error" + QByteArray(shownLineLimit - 10, 'a'), true},
+    };
+    for (const Case& c : cases) {
+        for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray()}) {
+            const QByteArray after = lineEnd.isEmpty() ? QByteArray() : "next" + lineEnd;
+            const ScannedLog log = scanBytes("first\r\n" + c.line + lineEnd + after);
+            SCOPED_TRACE(std::string(c.what) + ", line end " + lineEnd.toHex().toStdString());
+            ASSERT_EQ(log.rows.size(), lineEnd.isEmpty() ? 2 : 3);
+            EXPECT_EQ(log.rows[1], shownLineText(c.line, c.line.size()));
+            EXPECT_EQ(log.rows[1].size(), c.line.size() > shownLineLimit
+                                               ? shownLineLimit + QStringLiteral(" ... [line clipped: %1 characters in all]")
+                                                                      .arg(c.line.size())
+                                                                      .size()
+                                               : c.line.size());
+            EXPECT_EQ(log.errorRows, c.error ? std::vector<int>{1} : std::vector<int>{});
+            EXPECT_EQ(log.longestLength, c.line.size());
+            EXPECT_EQ(log.longestLine, c.line.first(std::min(c.line.size(), shownLineLimit)));
+            if (!lineEnd.isEmpty()) {
+                EXPECT_EQ(log.rows[2], "next");
+            }
+        }
+    }
+}
+
+TEST(LogScanTest, ALongBinaryLineIsOneMarkerAndNeverAnError)
+{
+    const ScannedLog log = scanBytes("X01\r\nX" + QByteArray(2 * (1 << 20), 'b') + "ODBC error\r\nX02\r\nafter\r\n");
+    EXPECT_EQ(log.rows, (QStringList{marker, "after"}));
+    EXPECT_TRUE(log.errorRows.empty());
+    EXPECT_EQ(log.longestLength, 5);
+}
+
+// The scan holds a few MiB of the log at a time, however long its lines are: a child process scans
+// a log of one 96 MiB line and says how much its peak memory grew.
+TEST(LogScanTest, MemoryDoesNotGrowWithTheLengthOfALine)
+{
+    TestFiles files;
+    const QByteArray line(96 << 20, 'a');
+    const QString log = files.write("long.log", line + " ODBC error\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        const LogScan scan = scanLogFile(log, defaultErrorTexts());
+        rusage after {};
+        ::getrusage(RUSAGE_SELF, &after);
+        const long grownMiB = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        const bool right = scan.complete && scan.errorRows == std::vector<int>{0};
+        ::_exit(right ? int(std::min(grownMiB, 100L)) : 255);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 255) << "the scan did not find the error line";
+    EXPECT_LT(WEXITSTATUS(status), 16) << "peak memory grew by " << WEXITSTATUS(status) << " MiB";
 }
 
 TEST(LogScanTest, UnreadableLogSaysWhy)

@@ -1,10 +1,12 @@
 #include "TestFiles.h"
 
 #include "importlogscan/CommandLineArgs.h"
+#include "importlogscan/LogScan.h"
 #include "importlogscan/SearchError.h"
 
 #include "ScriptedMessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -164,4 +166,67 @@ TEST(StartSearchTest, ErrorsPastLine32767AreReachable)
     EXPECT_EQ(selectedRow(*run.window), 39000);
     EXPECT_EQ(run.window->lastTopLine(), centredTopLine(39000, run.window->visibleRows()));
     EXPECT_EQ(run.window->lstOutputText()->topLine(), run.window->lastTopLine());
+}
+
+TEST(StartSearchTest, AVeryLongLineIsShownClippedAndMeasuredOnWhatIsShown)
+{
+    TestFiles files;
+    const QByteArray longLine = QByteArray(4 << 20, 'w') + " SQLException";
+    const QString log = files.write("schema.log", "short\r\n" + longLine + "\r\nend\r\n");
+    ScriptedMessageBoxes boxes;
+    Globals globals;
+    SearchRun run = StartSearch(joinArguments({"/SearchFile", log}), globals);
+    ASSERT_NE(run.window, nullptr);
+    EXPECT_EQ(run.window->ErrorCount(), 1);
+    EXPECT_EQ(selectedRow(*run.window), 1);
+    const QString shown = run.window->logLines().lineText(1);
+    EXPECT_EQ(shown, shownLineText(longLine, longLine.size()));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("[line clipped: %1 characters in all]").arg(longLine.size())));
+    EXPECT_EQ(globals.horizontalExtent, run.window->textWidth(shown + "  "));
+    EXPECT_EQ(run.window->logLines().lineText(2), "end");
+}
+
+// A log rewritten in place while it is shown: rows read afterwards never show other text; the user is
+// told once and may have it read again.
+TEST(StartSearchTest, ALogRewrittenWhileShownIsReadAgainOnlyWhenTheUserWants)
+{
+    TestFiles files;
+    QByteArray before;
+    for (int i = 0; i < 3000; ++i)
+        before += i == 2900 ? QByteArray("ODBC error in line 2900\r\n") : "line " + QByteArray::number(i) + "\r\n";
+    const QString log = files.write("schema.log", before);
+    ScriptedMessageBoxes boxes;
+    Globals globals;
+    SearchRun run = StartSearch(joinArguments({"/SearchFile", log}), globals);
+    ASSERT_NE(run.window, nullptr);
+    ASSERT_EQ(run.window->ErrorCount(), 1);
+    const LogLinesModel& lines = run.window->logLines();
+    EXPECT_EQ(lines.lineText(10), "line 10");
+
+    QByteArray after;
+    for (int i = 0; i < 3000; ++i)
+        after += i % 1000 == 7 ? QByteArray("SQLException ") + QByteArray::number(i) + "\r\n" : "row " + QByteArray::number(i) + "\r\n";
+    files.write("schema.log", after);
+
+    const QString question = "The log file \"" + log + "\" has changed since it was read. Read it again?";
+    boxes.expect(question, host::mb::No);
+    for (int row : {10, 1500, 1501, 2999})
+        EXPECT_TRUE(lines.lineText(row) == QStringLiteral("line %1").arg(row) || lines.lineText(row).isEmpty()) << row;
+    EXPECT_EQ(lines.lineText(1500), "");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().style, host::mb::Question | host::mb::YesNo);
+    EXPECT_EQ(run.window->ErrorCount(), 1);
+
+    // Told once only: reading further rows asks nothing more, until the user reads the log again.
+    EXPECT_EQ(lines.lineText(1600), "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.shown().size(), 1);
+
+    boxes.expect(question, host::mb::Yes);
+    ASSERT_TRUE(OfferNewScan(*run.window, globals));
+    EXPECT_EQ(lines.lineText(1500), "row 1500");
+    EXPECT_EQ(run.window->ErrorCount(), 3);
+    EXPECT_EQ(run.window->lblErrorCountText()->text(), "Number of Errors found : 3");
+    EXPECT_EQ(selectedRow(*run.window), 7);
 }

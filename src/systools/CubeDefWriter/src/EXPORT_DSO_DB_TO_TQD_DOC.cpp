@@ -1,13 +1,13 @@
 #include "cubedefwriter/EXPORT_DSO_DB_TO_TQD_DOC.h"
 
 #include "cubedefwriter/CodePage.h"
+#include "cubedefwriter/DocumentFile.h"
 #include "cubedefwriter/NameMapping.h"
 #include "cubedefwriter/ValueForms.h"
 
 #include "host/Error.h"
 #include "host/MessageBox.h"
 
-#include <QSaveFile>
 
 namespace tqd {
 
@@ -34,9 +34,8 @@ void EXPORT_DSO_DB_TO_TQD_DOC::WriteProgress(const QString& text)
 bool EXPORT_DSO_DB_TO_TQD_DOC::OpenDocument()
 {
     WriteProgress(QStringLiteral("Opening tqd document file '") + tqd_document_file_name_ + QLatin1Char('\''));
-    auto file = std::make_unique<QSaveFile>(tqd_document_file_name_);
-    // A save file without a name opens, and fails only when it is committed.
-    if (tqd_document_file_name_.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<DocumentFile>(tqd_document_file_name_);
+    if (!file->open()) {
         host::msgBox(QStringLiteral("Unable to open file '") + tqd_document_file_name_ + QLatin1Char('\''),
                      host::mb::OkOnly);
         return false;
@@ -47,7 +46,7 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::OpenDocument()
 
 void EXPORT_DSO_DB_TO_TQD_DOC::CloseDocument()
 {
-    std::unique_ptr<QSaveFile> file = std::move(document_);
+    std::unique_ptr<DocumentFile> file = std::move(document_);
     if (!file->commit())
         throw host::Error(static_cast<std::uint32_t>(file->error()),
                           QStringLiteral("Error in writing to file %1 %2").arg(tqd_document_file_name_, file->errorString()),
@@ -62,7 +61,7 @@ QString EXPORT_DSO_DB_TO_TQD_DOC::Indentation() const
 void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
 {
     const QByteArray line = toWindows1252(Indentation() + tag) + "\r\n";
-    if (document_->write(line) != line.size())
+    if (document_->device().write(line) != line.size())
         throw host::Error(static_cast<std::uint32_t>(document_->error()),
                           QStringLiteral("Error in writing to file %1 %2").arg(tqd_document_file_name_,
                                                                               document_->errorString()),

@@ -4,12 +4,12 @@
 #include "cubedefwriter/EXPORT_DSO_DB_TO_TQD_DOC.h"
 
 #include "cubedefwriter/CodePage.h"
+#include "cubedefwriter/DocumentFile.h"
 
 #include "host/Environment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace tqd {
@@ -36,7 +36,8 @@ QList<QByteArray> documentLines(const QByteArray& content)
     return lines;
 }
 
-QString described(const QString& text, const QString& path, const QFileDevice& file)
+template <typename File>
+QString described(const QString& text, const QString& path, const File& file)
 {
     return text + path + QLatin1Char(' ') + file.errorString();
 }
@@ -55,7 +56,9 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     const QString readingDocument = QStringLiteral("Error in reading document ");
     const QString writingFile = QStringLiteral("Error in writing to file ");
 
-    // 1: the finished document.
+    // 1: the finished document. Reading back a pipe or a device would wait for ever.
+    if (DocumentFile::isDevice(document))
+        return fail(openingDocument + document + QStringLiteral(" It is not a regular file."));
     QFile input(document);
     if (!input.open(QIODevice::ReadOnly))
         return fail(described(openingDocument, document, input));
@@ -100,8 +103,8 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
         return fail(described(openingDocument, temporary, copy));
 
     // 7: the document's replacement, beside it until it is complete.
-    QSaveFile target(document);
-    if (!target.open(QIODevice::WriteOnly))
+    DocumentFile target(document);
+    if (!target.open())
         return fail(described(openingForWriting, document, target));
 
     // 8
@@ -111,7 +114,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     copy.close();
 
     // 9
-    if (target.write(rewritten) != rewritten.size() || !target.commit())
+    if (target.device().write(rewritten) != rewritten.size() || !target.commit())
         return fail(described(writingFile, document, target));
     if (!QFile::remove(temporary))
         return fail(writingFile + document + QStringLiteral(" The temporary file ") + temporary +

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "ScriptedMessageBoxes.h"
+#include "cubedefwriter/DocumentFile.h"
 #include "host/Error.h"
 
 #include <QDir>
@@ -195,6 +196,23 @@ TEST_F(DocumentTest, ADocumentThatCannotBeOpenedIsReportedAndNothingIsWritten)
     }
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DocumentTest, APipeAsTheTargetReceivesTheDocumentWhereItIs)
+{
+    const QString expected = file(QStringLiteral("expected.tqd"));
+    ASSERT_TRUE(runExport(openDatabase(server, trade), everything(), expected));
+
+    const QString pipe = file(QStringLiteral("pipe"));
+    bool written = false;
+    const QByteArray received =
+        readThroughPipe(pipe, [&] { written = runExport(openDatabase(server, trade), everything(), pipe); });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(received, readFile(expected));
+    // Nothing was left beside the pipe, and the pipe is still a pipe.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System),
+              (QStringList{QStringLiteral("expected.tqd"), QStringLiteral("pipe")}));
+    EXPECT_TRUE(tqd::DocumentFile::isDevice(pipe));
 }
 
 TEST_F(DocumentTest, AFailingExportKeepsTheDocumentThatWasThere)

@@ -125,3 +125,21 @@ TEST_F(RewriteTest, AFailedStepIsRecordedAndTheDocumentStaysAsWritten)
     EXPECT_EQ(readFile(file()), before);
     EXPECT_EQ(progress.lines.last(), QStringLiteral("Done"));
 }
+
+TEST_F(RewriteTest, APipeTargetIsNotReadBackButReportedAsNotRewritten)
+{
+    const QByteArray expected = plain();
+    const QString pipe = QDir(folder.path()).filePath(QStringLiteral("pipe"));
+    request.fromPattern = QStringLiteral("812");
+    request.toPattern = QStringLiteral("%XXX%");
+    tqd::EXPORT_DSO_DB_TO_TQD_DOC writer;
+    bool written = false;
+    const QByteArray received =
+        readThroughPipe(pipe, [&] { written = runExport(openDatabase(server, trade), request, pipe, nullptr, &writer); });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(received, expected);
+    EXPECT_FALSE(writer.succeeded());
+    EXPECT_EQ(writer.last_error(),
+              QStringLiteral("Error in opening document ") + pipe + QStringLiteral(" It is not a regular file."));
+    EXPECT_TRUE(temporaryFiles().isEmpty());
+}

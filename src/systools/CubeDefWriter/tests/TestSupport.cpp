@@ -4,6 +4,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <thread>
+
 namespace tqdtest {
 
 OlapRepository::OlapRepository()
@@ -102,6 +106,20 @@ bool runExport(const std::shared_ptr<olap::OlapDatabase>& database, const Export
     export_.altCubeNames = exportNamesOf(*database, request.exportNames);
     return export_.export_cube_selection(database, cubesNamed(*database, request.cubes),
                                          dimensionsNamed(*database, request.dimensions));
+}
+
+QByteArray readThroughPipe(const QString& path, const std::function<void()>& write)
+{
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << qPrintable(path);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile end(path);
+        if (end.open(QIODevice::ReadOnly))
+            received = end.readAll();
+    });
+    write();
+    reader.join();
+    return received;
 }
 
 QByteArray readFile(const QString& path)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -89,6 +90,8 @@ bool runExport(const std::shared_ptr<olap::OlapDatabase>& database, const Export
                RecordingProgress* progress = nullptr, tqd::EXPORT_DSO_DB_TO_TQD_DOC* writer = nullptr);
 
 QByteArray readFile(const QString& path);
+// Makes a named pipe at `path`, runs `write` and returns all it wrote into the pipe.
+QByteArray readThroughPipe(const QString& path, const std::function<void()>& write);
 void writeFile(const QString& path, const QByteArray& content);
 QString goldenPath(const QString& name);
 

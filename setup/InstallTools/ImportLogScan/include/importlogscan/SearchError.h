@@ -18,6 +18,10 @@ QString messageTitle();
 // whole log was read.
 bool ScanLog(const QString& logFile, frmFindErrorsForm& window, Globals& globals);
 
+// Says that the log changed since it was read and, when the user wants it, reads it into the window
+// again. True when it was read again.
+bool OfferNewScan(frmFindErrorsForm& window, Globals& globals);
+
 struct SearchRun {
     int exitStatus = 0;                          // 0 when all went well
     std::unique_ptr<frmFindErrorsForm> window;   // the viewer, open; none when the run ended at once

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <memory>
 
-class QSaveFile;
+
 
 namespace tqd {
+
+class DocumentFile;
 
 // Writes the definitions of an OLAP database's selected cubes and dimensions to a TQD document,
 // the exchange file of the import program, and optionally replaces a text in every line of the
@@ -133,7 +135,7 @@ private:
     std::shared_ptr<olap::OlapRole> currentRole_;
     CubeSelection selectedCubes_;
     DimensionSelection selectedDimensions_;
-    std::unique_ptr<QSaveFile> document_;
+    std::unique_ptr<DocumentFile> document_;
 };
 
 } // namespace tqd
