@@ -226,7 +226,7 @@ QString DiffEnvironment::exportSchema(const QString& schema)
 {
     if (serverMode_) {
         BBConnect1->exportSchema(schema, ServerExchangeFolder());
-        return SchemaExportFolder(schema, LocalExchangeFolder());
+        return ServerExportFolder(schema, LocalExchangeFolder());
     }
     return SchemaExportFolder(schema, dirExport->path());
 }
