@@ -1,5 +1,9 @@
 #include "ado/AdoError.h"
 
+#include "ado/DriverManagerMark.h"
+
+#include <string_view>
+
 namespace ado {
 
 AdoError::AdoError(QString sqlState, int nativeError, QString description, QString source)
@@ -16,13 +20,10 @@ std::uint32_t AdoError::numberForSqlState(const QString& sqlState)
 
 QString driverMessageText(const QString& message)
 {
-    static const QString mark = QStringLiteral("[unixODBC]");
-    // The manager's own messages ("[unixODBC][Driver Manager]...") stay as they are.
-    const QString rest = message.mid(mark.size());
-    if (message.startsWith(mark) && rest.startsWith(QLatin1Char('[')) &&
-        !rest.startsWith(QLatin1String("[Driver Manager]")))
-        return rest;
-    return message;
+    // The mark and what decides about it are ASCII: as many characters as bytes of its UTF-8 form.
+    const QByteArray text = message.toUtf8();
+    const std::size_t mark = driverManagerMarkLength(std::string_view(text.constData(), std::size_t(text.size())));
+    return message.mid(qsizetype(mark));
 }
 
 } // namespace ado

@@ -60,8 +60,9 @@ QStringList SplitKey(const QString& key);
 // NextKey: see NumberedList.h.
 
 // ---- idba ------------------------------------------------------------------------------------
-// The full path of idba: the folder named by BROADBASE, then "../Bin/idba", resolved. When
-// BROADBASE is unset or empty or the file does not exist: ShowError("Can't find idba.exe") and "".
+// The full path of idba: the folder named by BROADBASE, then "../Bin/idba", resolved as text (the
+// server folder itself need not exist). When BROADBASE is unset or empty or the file does not
+// exist: ShowError("Can't find idba.exe") and "".
 QString IdbaPath();
 
 // Runs a script with idba without a logon. Appends a line break, "EXIT" and a line break to the

@@ -54,9 +54,13 @@ QString IdbaPath()
 {
     const QString installation = qEnvironmentVariable("BROADBASE");
     if (!installation.isEmpty()) {
-        const QFileInfo candidate(installation + QStringLiteral("/../Bin/idba"));
-        if (candidate.isFile())
-            return QDir::cleanPath(candidate.absoluteFilePath());
+        // ".." is resolved as text before the file is looked for: the server folder that BROADBASE
+        // names need not exist for idba beside it to be found, and idba then says what is wrong
+        // with the server in its own words.
+        const QString candidate =
+            QDir::cleanPath(QFileInfo(installation).absoluteFilePath() + QStringLiteral("/../Bin/idba"));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
     }
     ShowError(QStringLiteral("Can't find idba.exe"), QString());
     return QString();

@@ -226,7 +226,7 @@ QString DiffEnvironment::exportSchema(const QString& schema)
 {
     if (serverMode_) {
         BBConnect1->exportSchema(schema, ServerExchangeFolder());
-        return SchemaExportFolder(schema, LocalExchangeFolder());
+        return ServerExportFolder(schema, LocalExchangeFolder());
     }
     return SchemaExportFolder(schema, dirExport->path());
 }
@@ -245,7 +245,9 @@ void DiffEnvironment::SaveScript(const QString& schema, const QString& script, c
     if (serverMode_) {
         std::unique_ptr<ado::Connection> connection = BBConnect1->getADOConnection();
         if (connection)
-            WriteTextFile(file, ServerScriptText(schema, script, *connection));
+            // The stored text ends with its last line's own line end; written as it is, the file
+            // would hold one more, empty line than the same script taken out of an export.
+            WriteTextFile(file, TextAsLines(ServerScriptText(schema, script, *connection)));
         return;
     }
     const QString folder = SchemaExportFolder(schema, dirExport->path());

@@ -32,7 +32,8 @@ public:
     QString Description() const;
     QString ShortDesc() const;
     NumberedList getSchemaList();
-    // Makes the schema's export available and returns its folder.
+    // Makes the schema's export available and returns its folder. On a server side, an export
+    // that left no folder raises host::Error naming the folder.
     QString exportSchema(const QString& schema);
     NumberedList getScriptList();
     // Writes one script's text to file.

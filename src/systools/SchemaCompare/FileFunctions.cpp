@@ -141,6 +141,17 @@ void WriteTextFile(const QString& path, const QString& text)
                           QStringLiteral("Could not write the file %1: %2").arg(path, file.errorString()), Source);
 }
 
+QString TextAsLines(const QString& text)
+{
+    QString lines = text;
+    lines.replace(LineBreak, QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    lines.replace(QLatin1Char('\n'), LineBreak);
+    return lines;
+}
+
 QString ReadTextFile(const QString& path)
 {
     TextFileReader reader(path);

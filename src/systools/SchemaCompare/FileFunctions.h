@@ -28,6 +28,10 @@ QString FolderName(const QString& path);
 QString FileNameOf(const QString& path);
 // Creates or overwrites the file with the text and one line break; failures raise host::Error.
 void WriteTextFile(const QString& path, const QString& text);
+// The text's lines (ended by CR LF, LF or CR alike) joined by CR LF, without a line break after
+// the last one: what WriteTextFile needs to write a text that ends with its own line break (a
+// stored script, say) as a file whose lines compare equal to the same text read from a file.
+QString TextAsLines(const QString& text);
 // The file's lines joined by line breaks (CR LF), leading empty lines dropped, no final line
 // break; a missing or unreadable file raises host::Error.
 QString ReadTextFile(const QString& path);

@@ -90,8 +90,13 @@ NumberedList ServerSchemaList(ado::Connection* connection);
 // The names of the root's sub-folders that are schema exports; a failure: ShowError and the list
 // built so far.
 NumberedList FolderSchemaList(const QString& exportRoot);
-// root/schema when it exists; else parent(root)/schema when that exists; else FindOriginalsUpward(root).
+// root/schema when it exists; else parent(root)/schema when that exists; else the schema's folder
+// below FindOriginalsUpward(root) when that exists; else root/schema. For exports already on disk.
 QString SchemaExportFolder(const QString& schema, const QString& exportRoot);
+// The export a server has just written below the exchange folder: exchange/schema, else
+// parent(exchange)/schema. Never an original: when neither exists, host::Error naming
+// exchange/schema.
+QString ServerExportFolder(const QString& schema, const QString& exchangeFolder);
 // The originals folder itself when its last component is the schema's name (any case); else
 // originals/schema when it exists; else "". The originals folder must exist (else host::Error).
 QString OriginalFolder(const QString& schema, const QString& originalsFolder);

@@ -25,6 +25,18 @@ QString joinPath(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// The schema's folder in the export root or beside it; "" when neither exists.
+QString exportInOrBesideRoot(const QString& schema, const QString& exportRoot)
+{
+    const QString inRoot = joinPath(exportRoot, schema);
+    if (FolderExists(inRoot))
+        return inRoot;
+    const QString parent = ParentFolder(exportRoot);
+    if (!parent.isEmpty() && FolderExists(joinPath(parent, schema)))
+        return joinPath(parent, schema);
+    return QString();
+}
+
 // The output file of one object. Object names come from files the program did not write, so a
 // name that would reach outside the output folder is refused.
 QString objectFile(const QString& outputFolder, const QString& kind, const QString& name)
@@ -104,18 +116,25 @@ NumberedList FolderSchemaList(const QString& exportRoot)
 
 QString SchemaExportFolder(const QString& schema, const QString& exportRoot)
 {
-    const QString inRoot = joinPath(exportRoot, schema);
-    if (FolderExists(inRoot))
-        return inRoot;
-    const QString parent = ParentFolder(exportRoot);
-    if (!parent.isEmpty() && FolderExists(joinPath(parent, schema)))
-        return joinPath(parent, schema);
+    const QString found = exportInOrBesideRoot(schema, exportRoot);
+    if (!found.isEmpty())
+        return found;
     // A root on the installation medium: the schema's original below the originals folder.
     const QString originals = FindOriginalsUpward(exportRoot);
     if (!originals.isEmpty() && FolderExists(joinPath(originals, schema)))
         return joinPath(originals, schema);
     // Not found: the folder where the export was expected, so that the caller's failure names it.
-    return inRoot;
+    return joinPath(exportRoot, schema);
+}
+
+QString ServerExportFolder(const QString& schema, const QString& exchangeFolder)
+{
+    // What the server has just written, and nothing else: an original found upward from the
+    // exchange folder would be compared with itself and report no differences.
+    const QString found = exportInOrBesideRoot(schema, exchangeFolder);
+    if (found.isEmpty())
+        throw host::Error(76, QStringLiteral("Path not found: ") + joinPath(exchangeFolder, schema), Source);
+    return found;
 }
 
 QString OriginalFolder(const QString& schema, const QString& originalsFolder)

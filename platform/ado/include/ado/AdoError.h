@@ -31,7 +31,7 @@ private:
 
 // The driver's message as the driver wrote it: unixODBC puts its own mark "[unixODBC]" before a
 // driver's message when a logon fails, which would hide the server's "[Broadbase]..." start. The
-// manager's own messages keep their mark.
+// manager's own messages keep their mark (the rule: DriverManagerMark.h).
 QString driverMessageText(const QString& message);
 
 } // namespace ado

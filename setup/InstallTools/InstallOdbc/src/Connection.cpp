@@ -1,6 +1,9 @@
 #include "Connection.h"
 
+#include "ado/DriverManagerMark.h"
+
 #include <sqlext.h>
+#include <string_view>
 
 namespace installodbc {
 
@@ -46,7 +49,9 @@ std::string Connection::failureText() const
         SQLSMALLINT length = 0;
         if (succeeded(SQLGetDiagRec(SQL_HANDLE_DBC, dbc_, 1, state, &native, message, MessageBufferSize, &length))) {
             message[MessageBufferSize - 1] = '\0';
-            return reinterpret_cast<const char*>(message);
+            const std::string_view text(reinterpret_cast<const char*>(message));
+            // The driver's message as the driver wrote it, as the data access layer shows it.
+            return std::string(text.substr(ado::driverManagerMarkLength(text)));
         }
     }
     return "Unknown ODBC Error";

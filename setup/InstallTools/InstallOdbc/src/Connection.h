@@ -18,8 +18,9 @@ public:
     // Allocates the handles and logs on; false when any step fails.
     bool open(const char* dataSource, const char* user, const char* password);
 
-    // Why open() failed: the connection's first diagnostic message without its state code, or
-    // "Unknown ODBC Error" when there is none (or no connection handle to ask).
+    // Why open() failed: the connection's first diagnostic message without its state code (and,
+    // for a driver's message, without the driver manager's mark before it), or "Unknown ODBC
+    // Error" when there is none (or no connection handle to ask).
     std::string failureText() const;
 
     SQLHDBC handle() const { return dbc_; }

@@ -207,7 +207,7 @@ TEST_F(AlteringATablespace, ARefusedLogonGivesTheConnectionsMessage)
     EXPECT_EQ(alterTableSpaceSize(server.dataSource().c_str(), "ADMIN", "wrong", "QVYX", 50, buffer.data(),
                                   buffer.size()),
               0);
-    const std::string message = "[unixODBC]" + ServerPrefix + "Logon denied: invalid user name or password";
+    const std::string message = ServerPrefix + "Logon denied: invalid user name or password";
     EXPECT_EQ(buffer.text(), message);
     // the buffer was emptied first: nothing of the mark is left behind the text
     EXPECT_EQ(std::string(buffer.bytes.begin() + message.size(), buffer.bytes.end()),

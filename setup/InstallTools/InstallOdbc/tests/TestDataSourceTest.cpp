@@ -36,12 +36,13 @@ TEST_F(TestingADataSource, RefusedGivesZeroAndTheConnectionsMessageWithoutItsSta
         std::string password;
         std::string message; // the whole message, or its beginning when it ends with "..."
     };
-    const std::string logonDenied = "[unixODBC]" + ServerPrefix + "Logon denied: invalid user name or password";
+    // The driver's messages as the driver wrote them; the driver manager's own keep its mark.
+    const std::string logonDenied = ServerPrefix + "Logon denied: invalid user name or password";
     const Case cases[] = {
         {server.dataSource(), "ADMIN", "wrong", logonDenied},
         {server.dataSource(), "NOBODY", "secret", logonDenied},
-        {noServer, "ADMIN", "secret", "[unixODBC]" + ServerPrefix + "Could not access Broadbase Server ..."},
-        {otherComputer, "ADMIN", "secret", "[unixODBC]" + ServerPrefix + "Could not access Broadbase Server ..."},
+        {noServer, "ADMIN", "secret", ServerPrefix + "Could not access Broadbase Server ..."},
+        {otherComputer, "ADMIN", "secret", ServerPrefix + "Could not access Broadbase Server ..."},
         {"NO_SUCH_DATA_SOURCE", "ADMIN", "secret",
          "[unixODBC][Driver Manager]Data source name not found and no default driver specified"},
     };
@@ -61,14 +62,14 @@ TEST_F(TestingADataSource, RefusedGivesZeroAndTheConnectionsMessageWithoutItsSta
 
 TEST_F(TestingADataSource, TheMessageIsCutToTheCallersBuffer)
 {
-    const std::string message = "[unixODBC]" + ServerPrefix + "Logon denied: invalid user name or password";
+    const std::string message = ServerPrefix + "Logon denied: invalid user name or password";
     struct Case {
         std::size_t allocated;
         int32_t size;
         std::string expected; // what the buffer holds up to its first NUL; nothing written when empty
     };
     const Case cases[] = {
-        {16, 10, message.substr(0, 9)},
+        {16, 10, "[Broadbas"},
         {message.size(), static_cast<int32_t>(message.size()), message.substr(0, message.size() - 1)},
         {message.size() + 1, static_cast<int32_t>(message.size() + 1), message},
         {1, 1, ""},

@@ -61,12 +61,47 @@ protected:
 TEST_F(IdbaRunner, IdbaLiesInTheBinFolderBesideTheInstallation)
 {
     installation.useRecorder();
-    EXPECT_EQ(IdbaPath(), QDir::cleanPath(installation.idba()));
+    const QString installed = QDir::cleanPath(installation.serverFolder() + QStringLiteral("/.."));
+    const QString idba = QDir::cleanPath(installation.idba());
+    const struct {
+        QString broadbase;
+        QString found; // "" when idba is not found
+    } cases[] = {
+        {installation.serverFolder(), idba},
+        // ".." is taken as text: the server folder need not exist for idba beside it to be found
+        {installed + QStringLiteral("/Gone"), idba},
+        {installed + QStringLiteral("/Gone/"), idba},
+        {installed + QStringLiteral("/Gone/Deeper"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.broadbase.toStdString());
+        ScopedVariable broadbase("BROADBASE", c.broadbase.toLocal8Bit());
+        setOperationState(StateIdle);
+        ScriptedMessageBoxes boxes;
+        if (c.found.isEmpty())
+            boxes.expect(QStringLiteral("Can't find idba.exe"));
+        EXPECT_EQ(IdbaPath(), c.found);
+    }
 
     ScopedVariable unset("BROADBASE", std::nullopt);
+    setOperationState(StateIdle);
     ScriptedMessageBoxes boxes;
     boxes.expect(QStringLiteral("Can't find idba.exe"));
     EXPECT_EQ(IdbaPath(), QString());
+}
+
+TEST_F(IdbaRunner, AServerFolderThatIsGoneIsReportedByIdbaItself)
+{
+    const QString tool = enginetest::builtProgram(QStringLiteral("idba"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "the Broadbase stand-in is not built";
+    installation.useTool(tool);
+    const QString gone = QDir::cleanPath(installation.serverFolder() + QStringLiteral("/../Gone"));
+    ScopedVariable broadbase("BROADBASE", gone.toLocal8Bit());
+    ScriptedMessageBoxes boxes;
+    boxes.expectContaining(QStringLiteral("Could not access Broadbase Server ") + LocalServerName());
+    EXPECT_FALSE(StartServer(LocalServerName()));
 }
 
 TEST_F(IdbaRunner, WithoutLogonTheScriptGetsItsExitAndItsFileAndSuccessNeedsNoMarker)

@@ -210,6 +210,24 @@ TEST_F(DiffEnvironmentTest, ThisComputersServerExportsIntoTheWorkFolder)
     EXPECT_EQ(side.exportSchema(QStringLiteral("WHSSAL12")), elsewhere + QStringLiteral("/WHSSAL12"));
 }
 
+TEST_F(DiffEnvironmentTest, AServerExportThatLeftNoFolderIsAFailureNamingItAndNeverAnOriginal)
+{
+    formtest::FakeIdba idba; // prints no error and writes nothing
+    // The originals of the installation medium lie above the work folder.
+    formtest::makeExport(work.folder(QStringLiteral("QVYX Setup/QuorVYX Files/Modeler Templates")),
+                         QStringLiteral("WHSSAL12"));
+    serverName->setText(LocalServerName());
+    child<QLineEdit>("txtPswd")->setText(QStringLiteral("secret"));
+
+    try {
+        side.exportSchema(QStringLiteral("WHSSAL12"));
+        ADD_FAILURE() << "an export that is not there was handed out";
+    } catch (const host::Error& error) {
+        EXPECT_EQ(error.description(), QStringLiteral("Path not found: ") + SchemasFolder(QStringLiteral("WHSSAL12")));
+    }
+    EXPECT_TRUE(idba.scripts().contains(QStringLiteral("EXPORT4INSTALLER('WHSSAL12', ")));
+}
+
 TEST_F(DiffEnvironmentTest, AnErrorPrintedByTheServerDuringAnExportIsShown)
 {
     formtest::FakeIdba idba;

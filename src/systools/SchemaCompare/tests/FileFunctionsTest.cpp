@@ -84,6 +84,27 @@ TEST_F(FileFunctions, WriteTextFileAddsOneLineBreakAndWritesTheCodePage)
     EXPECT_EQ(FromAnsi(QByteArray("\x81\x80")), QStringLiteral("\u0081\u20ac")); // nothing is dropped
 }
 
+TEST_F(FileFunctions, ATextEndingWithItsOwnLineBreakIsWrittenWithoutAnEmptyLineAfterIt)
+{
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"select 1;\nselect 2;\n", "select 1;\r\nselect 2;\r\n"},
+        {"select 1;\r\nselect 2;\r\n", "select 1;\r\nselect 2;\r\n"},
+        {"select 1;\rselect 2;", "select 1;\r\nselect 2;\r\n"},
+        {"select 1;\n\n", "select 1;\r\n\r\n"}, // only the last line's own line break goes
+        {"\nselect 1;", "\r\nselect 1;\r\n"},
+        {"", "\r\n"},
+        {"\n", "\r\n"},
+    };
+    const QString file = area.file(QStringLiteral("lines.txt"));
+    for (const auto& c : cases) {
+        WriteTextFile(file, TextAsLines(QString::fromLatin1(c.text)));
+        EXPECT_EQ(fileBytes(file), QByteArray(c.written)) << c.text;
+    }
+}
+
 TEST_F(FileFunctions, ExistenceEmptinessAndPathPieces)
 {
     const QString file = area.file(QStringLiteral("f.txt"));

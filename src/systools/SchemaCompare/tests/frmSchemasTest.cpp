@@ -340,6 +340,30 @@ TEST_F(frmSchemasTest, ComparesASchemaOfThisComputersServerAfterTheLogonWasCheck
     EXPECT_TRUE(QFileInfo(SchemasFolder(QStringLiteral("WHSSAL12")) + QStringLiteral("/MASTER.sql")).isFile());
 }
 
+TEST_F(frmSchemasTest, AServerExportThatLeftNoFolderFailsAndShowsNoReport)
+{
+    REQUIRE_LOCAL_BROADBASE(localServer);
+    // The work folder lies on the installation medium, below its originals.
+    const QString medium = work.folder(QStringLiteral("QVYX Setup/QuorVYX Files/Modeler Templates"));
+    exportTable(medium, QStringLiteral("WHSSAL12"), QStringLiteral("ID INTEGER"));
+    formtest::FakeIdba idba; // the export prints no error and writes nothing
+    wizard = std::make_unique<frmSchemas>(&mainWindow);
+    wizard->show();
+    child<DirCtrl>("dirOriginals")->setPath(medium);
+    child<QLineEdit>("txtPswd")->setText(QString::fromLatin1(formtest::LocalBroadbase::Password));
+    clickOK();
+    ASSERT_EQ(tabs()->currentIndex(), 1);
+    tick(QStringLiteral("WHSSAL12"));
+    clickOK();
+
+    ScriptedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("Path not found: ") + SchemasFolder(QStringLiteral("WHSSAL12")));
+    clickOK();
+    EXPECT_TRUE(desktop.textFiles.isEmpty());
+    EXPECT_TRUE(idba.scripts().contains(QStringLiteral("EXPORT4INSTALLER('WHSSAL12', ")));
+    EXPECT_EQ(OperationState(), StateIdle);
+}
+
 TEST_F(frmSchemasTest, ChoosingTheDriveOfTheInstallationMediumFindsItsOriginals)
 {
     open();

@@ -75,6 +75,23 @@ protected:
         }
         ADD_FAILURE() << "no script " << script.toStdString();
     }
+    // Compares the script LOAD of this computer's server (side 1) with LOAD of an export holding
+    // this body (side 2).
+    void compareServersLoadWith(const QString& exportedBody)
+    {
+        exportScripts(second, {{QStringLiteral("LOAD"), exportedBody}});
+        open();
+        side(1)->findChild<QLineEdit*>(QStringLiteral("txtPswd"))
+            ->setText(QString::fromLatin1(formtest::LocalBroadbase::Password));
+        okButton()->click();
+        ASSERT_EQ(tabs()->currentIndex(), 1);
+        useExports(2, second);
+        okButton()->click();
+        ASSERT_EQ(tabs()->currentIndex(), 2);
+        pick(1, QStringLiteral("LOAD"));
+        pick(2, QStringLiteral("LOAD"));
+        okButton()->click();
+    }
     QString report() const { return QString::fromLatin1(formtest::readFile(WorkFolder() + QStringLiteral("/Script1.Script2.txt"))); }
 
     formtest::WorkArea work;
@@ -146,22 +163,23 @@ TEST_F(frmScriptsTest, TwoEqualScriptsGiveNoDifferences)
 TEST_F(frmScriptsTest, ComparesAScriptOfThisComputersServerWithAnExportedOne)
 {
     REQUIRE_LOCAL_BROADBASE(localServer);
-    exportScripts(second, {{QStringLiteral("LOAD"), QStringLiteral("select 1;\r\nselect 9;")}});
-    open();
-    side(1)->findChild<QLineEdit*>(QStringLiteral("txtPswd"))->setText(QString::fromLatin1(formtest::LocalBroadbase::Password));
-    okButton()->click();
-    ASSERT_EQ(tabs()->currentIndex(), 1);
-    useExports(2, second);
-    okButton()->click();
-    ASSERT_EQ(tabs()->currentIndex(), 2);
-    pick(1, QStringLiteral("LOAD"));
-    pick(2, QStringLiteral("LOAD"));
-    okButton()->click();
-
+    compareServersLoadWith(QStringLiteral("select 1;\r\nselect 9;"));
     ASSERT_EQ(desktop.textFiles.size(), 1);
     EXPECT_TRUE(report().contains(QStringLiteral("  Location: Broadbase server ") + LocalServerName() + QStringLiteral("\r\n")));
     EXPECT_TRUE(report().contains(QStringLiteral("select 9;")));
     EXPECT_TRUE(report().contains(QStringLiteral("select 2;")));
+}
+
+TEST_F(frmScriptsTest, AServersScriptIsWrittenLineForLineAsTheSameScriptOfAnExport)
+{
+    REQUIRE_LOCAL_BROADBASE(localServer);
+    compareServersLoadWith(QStringLiteral("select 1;\r\nselect 2;"));
+    ASSERT_EQ(desktop.textFiles.size(), 1);
+    // The same bytes on both sides: equal without the difference program ignoring blank lines.
+    const QByteArray server = formtest::readFile(PreparedFolder() + QStringLiteral("/Script1"));
+    EXPECT_EQ(server, QByteArray("select 1;\r\nselect 2;\r\n"));
+    EXPECT_EQ(formtest::readFile(PreparedFolder() + QStringLiteral("/Script2")), server);
+    EXPECT_TRUE(report().endsWith(QStringLiteral("\r\n\r\nNo differences found.\r\n"))) << report().toStdString();
 }
 
 TEST_F(frmScriptsTest, ShowingTheScriptsAgainForgetsThePicks)
