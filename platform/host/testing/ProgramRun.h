@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace host::testsupport {
+
+struct ProgramRun {
+    bool normalExit = false; // false: the program crashed, aborted or did not end in time
+    int exitStatus = -1;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Runs a built program as a scheduler or a remote shell would: no display and no window system
+// chosen (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed), then `extra` set on top.
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& extra = {});
+
+// Arguments of every kind that a program's command line must pass on whole, or refuse by name:
+// whether the joined command line can carry the value.
+struct ArgumentCase {
+    const char* kind;
+    QString value;
+    bool carried;
+};
+QList<ArgumentCase> argumentCases();
+
+} // namespace host::testsupport
