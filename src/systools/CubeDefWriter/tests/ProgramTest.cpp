@@ -1,8 +1,10 @@
 // The program itself, run unattended the way a scheduler would: no display, no window system.
 #include "TestSupport.h"
 
+#include "ProgramRun.h"
+
 #include <QDir>
-#include <QProcess>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,17 +19,9 @@ struct ProgramRun {
 
 ProgramRun runProgram(const QStringList& arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QLatin1String(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(CUBEDEFWRITER_PROGRAM), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    ProgramRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    const host::testsupport::ProgramRun run =
+        host::testsupport::runWithoutDisplay(QStringLiteral(CUBEDEFWRITER_PROGRAM), arguments);
+    return {run.normalExit ? run.exitStatus : -1, run.standardError};
 }
 
 } // namespace
@@ -59,4 +53,42 @@ TEST(Program, AFailedUnattendedRunSaysWhyAndEndsWithAFailureStatus)
                                 QStringLiteral("Nope"), QStringLiteral("-file"), QStringLiteral("x.tqd")});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Database not found"))) << qPrintable(run.errors);
+}
+
+TEST(Program, QtsOwnOptionsAreTheProgramsAndIgnoredWithTheirValues)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("doc=1 \u00e9.tqd"));
+    // Beyond the sixth token, so the program's own splitter ignores them too.
+    const ProgramRun run = runProgram({QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"),
+                                       QStringLiteral("Trade & Caf\u00e9"), QStringLiteral("-file"), path,
+                                       QStringLiteral("-platform"), QStringLiteral("xcb")});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+}
+
+TEST(Program, AnArgumentTheCommandLineCannotCarryIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("my \"doc\".tqd"));
+    const ProgramRun run = runProgram({QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"),
+                                       QStringLiteral("Trade"), QStringLiteral("-file"), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, QStringLiteral("CubeDefWriter: The command line cannot carry the argument '") + path
+                              + QStringLiteral("': it holds a double quote.\n"));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST(Program, WithoutADisplayTheWizardSaysHowToRunUnattendedAndEnds)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("-machine")},
+                                         QStringList{QStringLiteral("-style"), QStringLiteral("fusion")}}) {
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, 1) << qPrintable(arguments.join(' '));
+        EXPECT_EQ(run.errors, QStringLiteral("CubeDefWriter: needs a display for its window, and none is set (DISPLAY, "
+                                             "WAYLAND_DISPLAY); to run it unattended: CubeDefWriter -machine <server> "
+                                             "-databasename <database> -file <document>\n"));
+    }
 }
