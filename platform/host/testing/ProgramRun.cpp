@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 
 #include <QProcess>
+#include <gtest/gtest.h>
 
 namespace host::testsupport {
 
@@ -25,6 +26,17 @@ ProgramRun runWithoutDisplay(const QString& program, const QStringList& argument
     run.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+void expectItNeedsADisplay(const QString& program, const QList<QStringList>& argumentLists, const QString& line)
+{
+    for (const QStringList& arguments : argumentLists) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun run = runWithoutDisplay(program, arguments);
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.standardError.toStdString(), line.toStdString());
+    }
 }
 
 QList<ArgumentCase> argumentCases()

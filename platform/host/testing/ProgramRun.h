@@ -19,6 +19,10 @@ struct ProgramRun {
 ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments,
                              const QProcessEnvironment& extra = {});
 
+// Runs a window program without a display once for each list of arguments, and expects it to end
+// with status 1 after saying `line` (and nothing else) on standard error.
+void expectItNeedsADisplay(const QString& program, const QList<QStringList>& argumentLists, const QString& line);
+
 // Arguments of every kind that a program's command line must pass on whole, or refuse by name:
 // whether the joined command line can carry the value.
 struct ArgumentCase {

@@ -4,7 +4,6 @@
 #include "ProgramRun.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,18 +30,30 @@ TEST(Program, AnUnattendedRunWritesTheDocumentWithoutADisplay)
     OlapRepository repository;
     repository.installTrade(QStringLiteral("OLAPSRV"));
     QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("my doc.tqd"));
-    const ProgramRun run = runProgram({QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"),
-                                QStringLiteral("Trade & Café"), QStringLiteral("-file"), path});
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-
     ExportRequest request;
     request.cubes = {QStringLiteral("Sales"), QStringLiteral("Stock's")};
     request.dimensions = {QStringLiteral("Time"), QStringLiteral("Store & Region"), QStringLiteral("Store Kind"),
                           QStringLiteral("Scratch")};
     const QString expected = QDir(folder.path()).filePath(QStringLiteral("expected.tqd"));
     ASSERT_TRUE(runExport(openDatabase(QStringLiteral("OLAPSRV"), QStringLiteral("Trade & Café")), request, expected));
-    EXPECT_EQ(readFile(path), readFile(expected));
+
+    const struct {
+        QString name;
+        QStringList more;
+    } cases[] = {
+        {QStringLiteral("my doc.tqd"), {}},
+        // Qt's own options are the program's, and ignored: they stand beyond the sixth token.
+        {QStringLiteral("doc=1 \u00e9.tqd"), {QStringLiteral("-platform"), QStringLiteral("xcb")}},
+    };
+    for (const auto& c : cases) {
+        const QString path = QDir(folder.path()).filePath(c.name);
+        const ProgramRun run = runProgram(QStringList{QStringLiteral("-machine"), QStringLiteral("OLAPSRV"),
+                                                      QStringLiteral("-databasename"), QStringLiteral("Trade & Café"),
+                                                      QStringLiteral("-file"), path}
+                                          + c.more);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+        EXPECT_EQ(readFile(path), readFile(expected)) << qPrintable(c.name);
+    }
 }
 
 TEST(Program, AFailedUnattendedRunSaysWhyAndEndsWithAFailureStatus)
@@ -53,20 +64,6 @@ TEST(Program, AFailedUnattendedRunSaysWhyAndEndsWithAFailureStatus)
                                 QStringLiteral("Nope"), QStringLiteral("-file"), QStringLiteral("x.tqd")});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Database not found"))) << qPrintable(run.errors);
-}
-
-TEST(Program, QtsOwnOptionsAreTheProgramsAndIgnoredWithTheirValues)
-{
-    OlapRepository repository;
-    repository.installTrade(QStringLiteral("OLAPSRV"));
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("doc=1 \u00e9.tqd"));
-    // Beyond the sixth token, so the program's own splitter ignores them too.
-    const ProgramRun run = runProgram({QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"),
-                                       QStringLiteral("Trade & Caf\u00e9"), QStringLiteral("-file"), path,
-                                       QStringLiteral("-platform"), QStringLiteral("xcb")});
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    EXPECT_TRUE(QFileInfo(path).size() > 0);
 }
 
 TEST(Program, AnArgumentTheCommandLineCannotCarryIsRefusedAndNothingIsWritten)
@@ -83,12 +80,9 @@ TEST(Program, AnArgumentTheCommandLineCannotCarryIsRefusedAndNothingIsWritten)
 
 TEST(Program, WithoutADisplayTheWizardSaysHowToRunUnattendedAndEnds)
 {
-    for (const QStringList& arguments : {QStringList{}, QStringList{QStringLiteral("-machine")},
-                                         QStringList{QStringLiteral("-style"), QStringLiteral("fusion")}}) {
-        const ProgramRun run = runProgram(arguments);
-        EXPECT_EQ(run.exitCode, 1) << qPrintable(arguments.join(' '));
-        EXPECT_EQ(run.errors, QStringLiteral("CubeDefWriter: needs a display for its window, and none is set (DISPLAY, "
-                                             "WAYLAND_DISPLAY); to run it unattended: CubeDefWriter -machine <server> "
-                                             "-databasename <database> -file <document>\n"));
-    }
+    host::testsupport::expectItNeedsADisplay(
+        QStringLiteral(CUBEDEFWRITER_PROGRAM),
+        {{}, {QStringLiteral("-machine")}, {QStringLiteral("-style"), QStringLiteral("fusion")}},
+        QStringLiteral("CubeDefWriter: needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY); to run "
+                       "it unattended: CubeDefWriter -machine <server> -databasename <database> -file <document>\n"));
 }

@@ -58,15 +58,11 @@ TEST(Program, RunsUnattendedWithoutADisplayAndTellsTheOutcomeByItsStatus)
 
 TEST(Program, WithoutADisplayTheWindowSaysHowToRunUnattendedAndEnds)
 {
-    const QString needs = QStringLiteral(
-        "CubeRefresh: needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY); to run it "
-        "unattended: CubeRefresh -machine <server> -database <database> -logfile <log> -allcubes\n");
     // No command line, a single token, and options that leave the window open (alldims and a stray token).
-    for (const QStringList& arguments : {QStringList{}, QStringList{"-allcubes"}, QStringList{"-alldims", "stray"}}) {
-        const Outcome outcome = runProgram(arguments);
-        EXPECT_EQ(outcome.exitCode, 1) << qPrintable(arguments.join(' '));
-        EXPECT_EQ(outcome.standardError, needs) << qPrintable(arguments.join(' '));
-    }
+    host::testsupport::expectItNeedsADisplay(
+        QStringLiteral(CUBEREFRESH_PROGRAM), {{}, {"-allcubes"}, {"-alldims", "stray"}},
+        QStringLiteral("CubeRefresh: needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY); to run it "
+                       "unattended: CubeRefresh -machine <server> -database <database> -logfile <log> -allcubes\n"));
 }
 
 TEST(Program, TheLogIsTheFileNamedWhateverItsNameHoldsOrTheNameIsRefused)
