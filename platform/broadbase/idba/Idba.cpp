@@ -7,6 +7,7 @@
 #include "broadbase/Statement.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace broadbase::idba {
 
@@ -113,6 +114,19 @@ Options parseArguments(const std::vector<std::string>& arguments)
     return options;
 }
 
+std::string readPassword(std::istream& in, bool scriptFollows)
+{
+    std::string password;
+    if (scriptFollows) {
+        std::getline(in, password);
+        return password;
+    }
+    password.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!password.empty() && password.back() == '\n')
+        password.pop_back();
+    return password;
+}
+
 Tool::Tool(std::ostream& out, Installation installation) : out_(out), installation_(std::move(installation)) {}
 
 Tool::~Tool() = default;
@@ -143,7 +157,7 @@ bool Tool::logon(const Options& options)
         if (!serverIsThisComputer(server))
             throw ServerError(Failure::ServerNotFound,
                               "Could not access Broadbase Server " + server + ": the server runs on another computer");
-        session_ = Session::logon(installation_.serverFolder, server, options.user, options.password, 0);
+        session_ = Session::logon(installation_.serverFolder, server, options.user, options.password.value_or(""), 0);
     } catch (const ServerError& error) {
         out_ << error.message() << "\n";
         failed_ = true;
@@ -256,7 +270,7 @@ void Tool::startup(const std::string& command)
 void Tool::runStatement(const std::string& text)
 {
     if (!session_)
-        return toolError("08003", "Not connected: give server=, user= and passwd= to run statements");
+        return toolError("08003", "Not connected: give server= and user= (and the password on standard input) to run statements");
     try {
         std::unique_ptr<Statement> statement = session_->prepare(text);
         statement->execute();

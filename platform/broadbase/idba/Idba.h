@@ -3,6 +3,8 @@
 #include "broadbase/Session.h"
 
 #include <filesystem>
+#include <istream>
+#include <optional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,7 +16,7 @@ namespace broadbase::idba {
 struct Options {
     std::string server;
     std::string user;
-    std::string password;
+    std::optional<std::string> password; // none: a logon reads it from standard input
     bool echo = false;
     std::string file; // empty: the script comes from standard input
     bool logon() const { return !server.empty() || !user.empty(); }
@@ -26,6 +28,12 @@ struct UsageError {
 
 // Reads server=, user=, passwd=, echo=on|off and file=. Throws UsageError.
 Options parseArguments(const std::vector<std::string>& arguments);
+
+// The password of a logon that the command line leaves out (an argument list is readable by every
+// local user), read from standard input. When the script comes from a file, the password is all of
+// the input up to its end, less one closing line feed, so that every password passes, line breaks
+// included; when the script follows on standard input, the password is its first line.
+std::string readPassword(std::istream& in, bool scriptFollows);
 
 // Where the tool finds its server: the Broadbase installation folder (BROADBASE), which is the
 // server's folder, and the name of this computer, the only one it serves.

@@ -10,16 +10,43 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* Usage = R"(Usage:
-  idba [server=NAME user=USER passwd=PASSWORD] [echo=on|off] [file=SCRIPT]
-      runs the script (standard input when no file= is given); with user= it logs on to the
-      Broadbase server NAME (this computer's server, whose folder BROADBASE names) first
+  idba [server=NAME user=USER] [echo=on|off] [file=SCRIPT]
+      runs the script (standard input when no file= is given); with server= or user= it logs on to
+      the Broadbase server NAME (this computer's server, whose folder BROADBASE names) first, with
+      the password read from standard input: all of it (less one closing line feed) when file=
+      names the script, else its first line, with the script after it; at a terminal it is asked for
+  passwd=PASSWORD
+      gives the password on the command line instead: unsafe, since every user of this computer can
+      read a program's arguments while it runs; for a person trying the tool, never for a program
 )";
 
-// The password must not stay readable in the process list: once copied, its argument is wiped.
+// A password typed at the terminal is not shown.
+std::string askPassword()
+{
+    std::cerr << "Password: " << std::flush;
+    termios shown{};
+    const bool hide = tcgetattr(STDIN_FILENO, &shown) == 0;
+    if (hide) {
+        termios hidden = shown;
+        hidden.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &hidden);
+    }
+    std::string password;
+    std::getline(std::cin, password);
+    if (hide)
+        tcsetattr(STDIN_FILENO, TCSANOW, &shown);
+    std::cerr << "\n";
+    return password;
+}
+
+// A password given on the command line must not stay readable in the process list longer than
+// needed: once copied, its argument is wiped.
 void wipePasswords(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -50,6 +77,8 @@ int main(int argc, char** argv)
         return 2;
     }
     arguments.clear();
+    if (options.logon() && !options.password)
+        options.password = isatty(STDIN_FILENO) ? askPassword() : idba::readPassword(std::cin, options.file.empty());
 
     std::ostringstream script;
     if (options.file.empty()) {

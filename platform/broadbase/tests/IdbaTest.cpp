@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -64,6 +65,29 @@ TEST(IdbaArguments, KeysIgnoreCaseAndValuesStayWhole)
     EXPECT_FALSE(broadbase::idba::parseArguments({"file=x"}).logon());
     for (std::vector<std::string> wrong : {std::vector<std::string>{"nokey"}, {"colour=red"}, {"echo=loud"}})
         EXPECT_THROW(broadbase::idba::parseArguments(wrong), broadbase::idba::UsageError) << wrong[0];
+}
+
+TEST(IdbaPassword, ComesFromStandardInputWhenTheCommandLineHasNone)
+{
+    EXPECT_FALSE(broadbase::idba::parseArguments({"user=admin"}).password);
+    const struct {
+        std::string input;
+        bool scriptFollows;
+        std::string password;
+        std::string rest;
+    } cases[] = {
+        {"secret\n", false, "secret", ""},
+        {"secret", false, "secret", ""},
+        {"two\nlines \"&%\n\n", false, "two\nlines \"&%\n", ""},
+        {"", false, "", ""},
+        {"secret\nSELECT 1;\n", true, "secret", "SELECT 1;\n"},
+        {"secret", true, "secret", ""},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.input);
+        EXPECT_EQ(broadbase::idba::readPassword(in, c.scriptFollows), c.password) << c.input;
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.rest) << c.input;
+    }
 }
 
 TEST_F(Idba, StartupChecksTheServerOfThisComputer)
@@ -164,7 +188,9 @@ TEST_F(Idba, TheProgramTakesItsServerFromBroadbaseAndSpeaksWindows1252)
     idba.setProcessEnvironment(environment);
     idba.setProcessChannelMode(QProcess::MergedChannels);
     idba.start(IDBA_PATH, {"server=" + QString::fromStdString(broadbase::admin::computerName()), "user=ADMIN",
-                           "passwd=" + QString::fromStdString(TestServer::password()), "echo=on", "file=" + script});
+                           "echo=on", "file=" + script});
+    idba.write(QByteArray::fromStdString(TestServer::password()) + "\n");
+    idba.closeWriteChannel();
     ASSERT_TRUE(idba.waitForFinished(60000));
     const std::string printed = idba.readAll().toStdString();
     EXPECT_EQ(idba.exitCode(), 0) << printed;
@@ -178,6 +204,39 @@ TEST_F(Idba, TheProgramTakesItsServerFromBroadbaseAndSpeaksWindows1252)
     idba.start(IDBA_PATH, {"what"});
     ASSERT_TRUE(idba.waitForFinished(60000));
     EXPECT_EQ(idba.exitCode(), 2);
+}
+
+TEST_F(Idba, TheProgramTakesThePasswordFromItsInputOrFromAPersonsPasswdArgument)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BROADBASE", QString::fromStdString(server.folder().string()));
+    const QString password = QString::fromStdString(TestServer::password());
+    const QString logon = "server=" + QString::fromStdString(broadbase::admin::computerName());
+    const struct {
+        QStringList arguments;
+        QByteArray input;
+        bool connected;
+    } cases[] = {
+        // the script follows the password's line on standard input
+        {{logon, "user=ADMIN"}, password.toUtf8() + "\nSELECT 1;\n", true},
+        {{logon, "user=ADMIN"}, "wrong\nSELECT 1;\n", false},
+        {{logon, "user=ADMIN"}, "", false},
+        // given on the command line (unsafe, for a person trying the tool), standard input is the script
+        {{logon, "user=ADMIN", "passwd=" + password}, "SELECT 1;\n", true},
+    };
+    for (const auto& c : cases) {
+        QProcess idba;
+        idba.setProcessEnvironment(environment);
+        idba.setProcessChannelMode(QProcess::MergedChannels);
+        idba.start(IDBA_PATH, c.arguments);
+        idba.write(c.input);
+        idba.closeWriteChannel();
+        ASSERT_TRUE(idba.waitForFinished(60000));
+        const std::string printed = idba.readAll().toStdString();
+        EXPECT_EQ(idba.exitCode(), c.connected ? 0 : 1) << printed;
+        EXPECT_EQ(printed.find("1 row(s) selected.") != std::string::npos, c.connected) << printed;
+        EXPECT_EQ(printed.find("Logon denied") != std::string::npos, !c.connected) << printed;
+    }
 }
 
 } // namespace

@@ -1,13 +1,42 @@
 #include "host/CommandLine.h"
 
+#include "host/Error.h"
+
+#include <algorithm>
+
 namespace host {
 
-QString joinArguments(const QStringList& arguments)
+namespace {
+
+constexpr std::uint32_t invalidArgument = 5;
+
+bool isSeparator(QChar c, QStringView extraSeparators)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || extraSeparators.contains(c);
+}
+
+[[noreturn]] void refuse(const QString& why)
+{
+    throw Error(invalidArgument, why, QStringLiteral("CommandLine"));
+}
+
+} // namespace
+
+QString joinArguments(const QStringList& arguments, QStringView extraSeparators)
 {
     QStringList parts;
     parts.reserve(arguments.size());
-    for (const QString& argument : arguments) {
-        const bool quote = argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.isEmpty())
+            refuse(i == 0 ? QStringLiteral("The command line cannot carry an empty argument (the first one).")
+                          : QStringLiteral("The command line cannot carry an empty argument (the one after '%1').")
+                                .arg(arguments.at(i - 1)));
+        if (argument.contains(QLatin1Char('"')))
+            refuse(QStringLiteral("The command line cannot carry the argument '%1': it holds a double quote.")
+                       .arg(argument));
+        const bool quote = std::any_of(argument.cbegin(), argument.cend(),
+                                       [extraSeparators](QChar c) { return isSeparator(c, extraSeparators); });
         parts.append(quote ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
     }
     return parts.join(QLatin1Char(' '));
@@ -23,8 +52,7 @@ QStringList splitCommandLine(const QString& commandLine, int maximum, QStringVie
             inQuotes = !inQuotes;
             continue;
         }
-        const bool separator = c == QLatin1Char(' ') || c == QLatin1Char('\t') || extraSeparators.contains(c);
-        if (separator && !inQuotes) {
+        if (isSeparator(c, extraSeparators) && !inQuotes) {
             inToken = false;
             continue;
         }

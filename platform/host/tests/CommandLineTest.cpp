@@ -1,4 +1,5 @@
 #include "host/CommandLine.h"
+#include "host/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -30,5 +31,39 @@ TEST(CommandLineTest, SplittingRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         EXPECT_EQ(host::splitCommandLine(c.line, c.maximum, c.extra), c.tokens);
+    }
+}
+
+TEST(CommandLineTest, EveryArgumentWithASeparatorIsQuotedAndSplitsBackWhole)
+{
+    const QStringList arguments = {"a b", "a\tb", "x=y", "/tmp/a.log", "-x", "caf\u00e9 \u03a9", "=", "plain"};
+    for (const QString& extra : {QString(), QStringLiteral("=")}) {
+        SCOPED_TRACE(extra.toStdString());
+        EXPECT_EQ(host::splitCommandLine(host::joinArguments(arguments, extra), 20, extra), arguments);
+    }
+    EXPECT_EQ(host::joinArguments({"x=y", "a b"}, u"="), "\"x=y\" \"a b\"");
+    EXPECT_EQ(host::joinArguments({"x=y", "a b"}), "x=y \"a b\"");
+}
+
+TEST(CommandLineTest, AnArgumentTheLineCannotCarryIsRefusedByName)
+{
+    const struct {
+        QStringList arguments;
+        QString description;
+    } cases[] = {
+        {{"-logfile", "logs/q\"x.log", "-allcubes"},
+         "The command line cannot carry the argument 'logs/q\"x.log': it holds a double quote."},
+        {{"\""}, "The command line cannot carry the argument '\"': it holds a double quote."},
+        {{"-machine", "", "-allcubes"}, "The command line cannot carry an empty argument (the one after '-machine')."},
+        {{""}, "The command line cannot carry an empty argument (the first one)."},
+    };
+    for (const auto& c : cases) {
+        try {
+            host::joinArguments(c.arguments);
+            ADD_FAILURE() << "joined: " << c.arguments.join(' ').toStdString();
+        } catch (const host::Error& refused) {
+            EXPECT_EQ(refused.description(), c.description);
+            EXPECT_EQ(refused.number(), 5u);
+        }
     }
 }

@@ -11,7 +11,8 @@ namespace cuberefresh {
 inline constexpr int maxCommandTokens = 15;
 
 // The process's arguments as one command line, the way a caller on the desktop wrote it: the
-// arguments joined by blanks, an argument that holds a blank or a TAB between double quotes.
+// arguments joined by blanks, an argument that holds a blank or a TAB between double quotes. An
+// argument that the line cannot carry (a double quote in it, or none at all) throws host::Error.
 QString joinArguments(const QStringList& arguments);
 
 // Splits a command line into tokens: blanks and TABs separate tokens outside double quotes; a

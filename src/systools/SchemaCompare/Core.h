@@ -71,10 +71,10 @@ QString IdbaPath();
 // idba reported an error or the run failed.
 bool RunIdbaScript(QString& script);
 
-// Runs a script with idba logged on to a server (server=, user=, passwd=, echo=on, file=). The
-// three logon values reach idba as single arguments, whatever they hold; no file holds the
-// password. Returns all that idba printed, or "" (after ShowError) when it reported an error or
-// the run failed.
+// Runs a script with idba logged on to a server (server=, user=, echo=on, file=, and the password
+// on idba's standard input). The three logon values reach idba unchanged, whatever they hold; no
+// argument list and no file holds the password. Returns all that idba printed, or "" (after
+// ShowError) when it reported an error or the run failed.
 QString RunIdbaScriptAsUser(const QString& server, const QString& user, const QString& password,
                             QString& script);
 

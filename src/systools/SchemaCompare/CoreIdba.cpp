@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -34,8 +35,9 @@ QString sqlLiteral(const QString& text)
 
 // Writes the script (with its closing EXIT) and runs idba on it, its output going to the result
 // file. The result file of an earlier run is removed first, so that a run that printed nothing
-// because idba never started cannot be read as that earlier run's success.
-QString runIdba(QString& script, const QStringList& logon)
+// because idba never started cannot be read as that earlier run's success. A logon's password goes
+// to idba's standard input, which idba reads to its end less one closing line feed.
+QString runIdba(QString& script, const QStringList& logon = {}, const std::optional<QString>& password = std::nullopt)
 {
     script += LineBreak + QStringLiteral("EXIT") + LineBreak;
     const QString idba = IdbaPath();
@@ -44,7 +46,10 @@ QString runIdba(QString& script, const QStringList& logon)
     QFile::remove(result);
     QStringList arguments = logon;
     arguments << QStringLiteral("file=") + taskScriptPath();
-    RunHidden(idba, arguments, result, TaskFolder());
+    std::optional<QByteArray> input;
+    if (password)
+        input = password->toUtf8() + '\n';
+    RunHidden(idba, arguments, result, TaskFolder(), input);
     return ReadTextFile(result);
 }
 
@@ -69,7 +74,7 @@ QString IdbaPath()
 bool RunIdbaScript(QString& script)
 {
     try {
-        const QString output = runIdba(script, {});
+        const QString output = runIdba(script);
         const QString error = FindIdbaError(output);
         if (!error.isEmpty()) {
             ShowError(error, QString());
@@ -84,11 +89,13 @@ bool RunIdbaScript(QString& script)
 
 QString RunIdbaScriptAsUser(const QString& server, const QString& user, const QString& password, QString& script)
 {
-    // The logon values travel as arguments of their own, never through a command interpreter or a
-    // command file, so no character of them means anything but itself and no file keeps the password.
+    // Server and user travel as arguments of their own, never through a command interpreter or a
+    // command file, so no character of them means anything but itself. The password goes on idba's
+    // standard input: an argument list is readable by every user of the computer, and no file keeps it.
     try {
-        const QString output = runIdba(script, {QStringLiteral("server=") + server, QStringLiteral("user=") + user,
-                                                QStringLiteral("passwd=") + password, QStringLiteral("echo=on")});
+        const QString output = runIdba(
+            script, {QStringLiteral("server=") + server, QStringLiteral("user=") + user, QStringLiteral("echo=on")},
+            password);
         const QString error = FindIdbaError(output);
         if (!error.isEmpty()) {
             ShowError(error, QString());

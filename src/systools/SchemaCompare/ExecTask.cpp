@@ -25,19 +25,26 @@ Children& children()
 } // namespace
 
 ProcessHandle StartHidden(const QString& program, const QStringList& arguments, const QString& outputFile,
-                          const QString& workingFolder)
+                          const QString& workingFolder, const std::optional<QByteArray>& input)
 {
     if (program.isEmpty())
         return 0;
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
+    if (!input)
+        process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(outputFile.isEmpty() ? QProcess::nullDevice() : outputFile);
     if (!workingFolder.isEmpty())
         process->setWorkingDirectory(workingFolder);
     process->start(program, arguments);
     if (!process->waitForStarted(-1))
         return 0;
+    if (input) {
+        // Handed over at once: a program that reads its input to the end waits for the close.
+        process->write(*input);
+        process->waitForBytesWritten(-1);
+        process->closeWriteChannel();
+    }
     Children& all = children();
     const ProcessHandle handle = ++all.lastHandle;
     all.running.emplace(handle, std::move(process));
@@ -67,10 +74,10 @@ bool IsRunning(ProcessHandle& handle, int* exitCode)
 }
 
 HiddenRunResult RunHidden(const QString& program, const QStringList& arguments, const QString& outputFile,
-                          const QString& workingFolder)
+                          const QString& workingFolder, const std::optional<QByteArray>& input)
 {
     HiddenRunResult result;
-    ProcessHandle handle = StartHidden(program, arguments, outputFile, workingFolder);
+    ProcessHandle handle = StartHidden(program, arguments, outputFile, workingFolder, input);
     result.started = handle != 0;
     while (IsRunning(handle, &result.exitCode)) {
         QCoreApplication::processEvents();

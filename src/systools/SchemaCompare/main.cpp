@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "host/MessageBox.h"
+#include "host/ProgramStart.h"
 #include "host/WidgetMessageBoxes.h"
 
 #include <QApplication>
@@ -9,7 +10,10 @@
 // the start-up check fails.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    host::ProgramStart start(QStringLiteral("SchemaCompare"), argc, argv);
+    const auto app = start.startApplication(false);
+    if (!app)
+        return host::ProgramStart::failureStatus;
     QApplication::setApplicationName(QStringLiteral("SchemaCompare"));
     host::installWindowMessageBoxes();
     host::setProgramTitle(QStringLiteral("QuorVYX Difference Detector"));
@@ -19,7 +23,7 @@ int main(int argc, char** argv)
     frmMain window;
     if (!window.loaded())
         return 1;
-    QObject::connect(&window, &frmMain::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&window, &frmMain::unloaded, app.get(), &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
     return QApplication::exec();
 }

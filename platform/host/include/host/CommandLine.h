@@ -7,8 +7,12 @@
 // Linux hands them their arguments already split, so each joins them back into one line first.
 namespace host {
 
-// The arguments as one line: an argument that holds a blank or a tab stands in double quotes.
-QString joinArguments(const QStringList& arguments);
+// The arguments as one line that splitCommandLine, with the same extra separators, takes apart into
+// the same arguments again: an argument that holds a blank, a tab or one of the extra separators
+// stands in double quotes. An argument that no such line can carry throws host::Error (number 5,
+// "invalid argument") with a description that names it: one that holds a double quote (the splitter
+// drops every quote) and an empty one (the splitter never yields an empty token).
+QString joinArguments(const QStringList& arguments, QStringView extraSeparators = {});
 
 // Splits a line into tokens at blanks and tabs (and at the extra separators given) that stand
 // outside double quotes; the quotes themselves are dropped. At most `maximum` tokens are taken; the

@@ -2,6 +2,7 @@
 #include "importlogscan/SearchError.h"
 
 #include "host/MessageBox.h"
+#include "host/ProgramStart.h"
 #include "host/WidgetMessageBoxes.h"
 
 #include <QApplication>
@@ -11,28 +12,25 @@ using namespace importlogscan;
 
 int main(int argc, char** argv)
 {
-    // The command line as given, before the window system takes the options it knows.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-
-    // Without a display there is nobody to show the window to: run on the offscreen platform, with
-    // messages on standard error, and end once the log is scanned.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
+    host::ProgramStart start(QStringLiteral("ImportLogScan"), argc, argv);
+    const std::optional<QString> commandLine = start.commandLine(joinArguments);
+    if (!commandLine)
+        return host::ProgramStart::failureStatus;
+    const auto app = start.startApplication(false);
+    if (!app)
+        return host::ProgramStart::failureStatus;
     host::setProgramTitle(messageTitle());
     host::installWindowMessageBoxes();
 
     Globals globals;
-    SearchRun run = StartSearch(joinArguments(arguments), globals);
+    SearchRun run = StartSearch(*commandLine, globals);
     if (!run.window)
         return run.exitStatus;
+    // On a platform without a screen (chosen with QT_QPA_PLATFORM) nobody can close the window:
+    // the program ends once the log is scanned.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return run.exitStatus;
-    const int status = app.exec();
+    const int status = app->exec();
     return run.exitStatus != 0 ? run.exitStatus : status;
 }

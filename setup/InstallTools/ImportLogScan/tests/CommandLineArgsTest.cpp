@@ -1,15 +1,53 @@
 #include "importlogscan/CommandLineArgs.h"
 
+#include "ProgramRun.h"
+
+#include "host/Error.h"
+
 #include <gtest/gtest.h>
 
 using namespace importlogscan;
 
-TEST(CommandLineArgsTest, JoinQuotesOnlyArgumentsWithBlanksOrTabs)
+TEST(CommandLineArgsTest, JoinQuotesOnlyArgumentsWithBlanksTabsOrEquals)
 {
     EXPECT_EQ(joinArguments({"/SearchFile", "/tmp/Import Logs/schema.log"}),
               "/SearchFile \"/tmp/Import Logs/schema.log\"");
     EXPECT_EQ(joinArguments({"-ErrorsFile", "a\tb.txt", "plain"}), "-ErrorsFile \"a\tb.txt\" plain");
+    EXPECT_EQ(joinArguments({"/SearchFile", "logs/x=y.log"}), "/SearchFile \"logs/x=y.log\"");
+    // An option written with its value keeps its "=" as the separator; the value is one argument.
+    EXPECT_EQ(joinArguments({"-SearchFile=a b=c.log", "/ErrorsFile=e.txt"}), "-SearchFile \"a b=c.log\" /ErrorsFile e.txt");
+    EXPECT_EQ(joinArguments({"-searchfile=a", "-SearchFile=", "/Other=x"}), "\"-searchfile=a\" \"-SearchFile=\" \"/Other=x\"");
     EXPECT_EQ(joinArguments({}), "");
+}
+
+TEST(CommandLineArgsTest, ValuesOfEveryKindReachTheOptionsWholeOrAreRefusedByName)
+{
+    for (const host::testsupport::ArgumentCase& c : host::testsupport::argumentCases()) {
+        SCOPED_TRACE(c.kind);
+        for (const QStringList& arguments : {QStringList{"/SearchFile", c.value, "-ErrorsFile", c.value},
+                                             QStringList{"-SearchFile=" + c.value, "/ErrorsFile=" + c.value}}) {
+            SCOPED_TRACE(arguments.first().toStdString());
+            QString line;
+            try {
+                line = joinArguments(arguments);
+            } catch (const host::Error& refused) {
+                EXPECT_FALSE(c.carried);
+                EXPECT_TRUE(refused.description().contains(c.value.isEmpty() ? QStringLiteral("'/SearchFile'") : c.value))
+                    << refused.description().toStdString();
+                continue;
+            }
+            Globals globals;
+            GetCommandLineArgs(line, globals, 4);
+            if (c.carried) {
+                EXPECT_EQ(globals.logFile, c.value);
+                EXPECT_EQ(globals.errorTextsFile, c.value);
+            } else {
+                // "-SearchFile=" with nothing after it names no file, as the command line has it.
+                EXPECT_TRUE(c.value.isEmpty());
+                EXPECT_EQ(globals.logFile, QString());
+            }
+        }
+    }
 }
 
 TEST(CommandLineArgsTest, SplitsAtBlanksTabsAndEqualsOutsideQuotes)

@@ -4,6 +4,7 @@
 #include "cubedefwriter/TQDExportWizard.h"
 
 #include "host/MessageBox.h"
+#include "host/ProgramStart.h"
 #include "host/WidgetMessageBoxes.h"
 
 #include <QApplication>
@@ -13,29 +14,29 @@ namespace tqd {
 
 int CubeDefWriterMain(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const QString commandLine = JoinArguments(arguments);
-    const bool unattended = ArmsUnattendedRun(commandLine);
+    host::ProgramStart start(QStringLiteral("CubeDefWriter"), argc, argv);
+    const std::optional<QString> commandLine = start.commandLine(JoinArguments);
+    if (!commandLine)
+        return host::ProgramStart::failureStatus;
     // An unattended run needs no display; the window is drawn offscreen unless the caller chose
     // a platform.
-    if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication application(argc, argv);
+    const bool unattended = ArmsUnattendedRun(*commandLine);
+    const auto application = start.startApplication(
+        unattended, QStringLiteral("CubeDefWriter -machine <server> -databasename <database> -file <document>"));
+    if (!application)
+        return host::ProgramStart::failureStatus;
     QApplication::setApplicationName(QStringLiteral("CubeDefWriter"));
     host::setProgramTitle(QStringLiteral("CubeDefWriter"));
     // Nobody answers message boxes in an unattended run: they go to standard error.
     if (!unattended)
         host::installWindowMessageBoxes();
 
-    TQDExportWizard wizard(commandLine);
+    TQDExportWizard wizard(*commandLine);
     wizard.load();
     if (wizard.isUnloaded())
         return wizard.exitStatus();
     wizard.show();
-    application.exec();
+    application->exec();
     return wizard.exitStatus();
 }
 

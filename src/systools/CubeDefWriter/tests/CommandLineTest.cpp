@@ -1,5 +1,9 @@
 #include "cubedefwriter/CommandLine.h"
 
+#include "ProgramRun.h"
+
+#include "host/Error.h"
+
 #include <gtest/gtest.h>
 
 using namespace tqd;
@@ -67,4 +71,27 @@ TEST(CommandLine, UnattendedRunNeedsARecognisedOption)
     EXPECT_FALSE(ArmsUnattendedRun(QStringLiteral("-machine")));
     EXPECT_FALSE(ArmsUnattendedRun(QStringLiteral("-user bob")));
     EXPECT_FALSE(ArmsUnattendedRun(QString()));
+}
+
+TEST(CommandLine, ValuesOfEveryKindReachTheirOptionsWholeOrAreRefusedByName)
+{
+    for (const host::testsupport::ArgumentCase& c : host::testsupport::argumentCases()) {
+        SCOPED_TRACE(c.kind);
+        QString line;
+        try {
+            line = JoinArguments({"-machine", c.value, "-databasename", c.value, "-file", c.value});
+        } catch (const host::Error& refused) {
+            EXPECT_FALSE(c.carried);
+            EXPECT_TRUE(refused.description().contains(c.value.isEmpty() ? QStringLiteral("'-machine'") : c.value));
+            continue;
+        }
+        ASSERT_TRUE(c.carried) << qPrintable(line);
+        const QList<OptionValue> options = CommandOptions(SplitCommandLine(line));
+        ASSERT_EQ(options.size(), 3);
+        EXPECT_EQ(options[0].option, CommandOption::Machine);
+        EXPECT_EQ(options[1].option, CommandOption::DatabaseName);
+        EXPECT_EQ(options[2].option, CommandOption::File);
+        for (const OptionValue& option : options)
+            EXPECT_EQ(option.value, c.value);
+    }
 }

@@ -1,6 +1,8 @@
 // The program itself, run unattended the way a scheduler would: no display, no window system.
 #include "TestSupport.h"
 
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,24 +21,14 @@ struct ProgramRun {
     QByteArray output;
 };
 
-// Runs the program; with a wrapper (such as a command that changes the user), through it.
 ProgramRun runProgram(const QStringList& arguments, const QStringList& wrapper = {})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QLatin1String(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (wrapper.isEmpty())
-        process.start(QStringLiteral(CUBEDEFWRITER_PROGRAM), arguments);
-    else
-        process.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral(CUBEDEFWRITER_PROGRAM)} + arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    ProgramRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError());
-    run.output = process.readAllStandardOutput();
-    return run;
+    // A wrapper (such as a command that changes the user) runs the program.
+    const QString program = QStringLiteral(CUBEDEFWRITER_PROGRAM);
+    const host::testsupport::ProgramRun run =
+        wrapper.isEmpty() ? host::testsupport::runWithoutDisplay(program, arguments)
+                          : host::testsupport::runWithoutDisplay(wrapper.first(), wrapper.mid(1) + QStringList{program} + arguments);
+    return {run.normalExit ? run.exitStatus : -1, run.standardError, run.standardOutputBytes};
 }
 
 QStringList exportArguments(const QString& file)
@@ -77,18 +69,30 @@ TEST(Program, AnUnattendedRunWritesTheDocumentWithoutADisplay)
     OlapRepository repository;
     repository.installTrade(QStringLiteral("OLAPSRV"));
     QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("my doc.tqd"));
-    const ProgramRun run = runProgram({QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"),
-                                QStringLiteral("Trade & Café"), QStringLiteral("-file"), path});
-    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-
     ExportRequest request;
     request.cubes = {QStringLiteral("Sales"), QStringLiteral("Stock's")};
     request.dimensions = {QStringLiteral("Time"), QStringLiteral("Store & Region"), QStringLiteral("Store Kind"),
                           QStringLiteral("Scratch")};
     const QString expected = QDir(folder.path()).filePath(QStringLiteral("expected.tqd"));
     ASSERT_TRUE(runExport(openDatabase(QStringLiteral("OLAPSRV"), QStringLiteral("Trade & Café")), request, expected));
-    EXPECT_EQ(readFile(path), readFile(expected));
+
+    const struct {
+        QString name;
+        QStringList more;
+    } cases[] = {
+        {QStringLiteral("my doc.tqd"), {}},
+        // Qt's own options are the program's, and ignored: they stand beyond the sixth token.
+        {QStringLiteral("doc=1 \u00e9.tqd"), {QStringLiteral("-platform"), QStringLiteral("xcb")}},
+    };
+    for (const auto& c : cases) {
+        const QString path = QDir(folder.path()).filePath(c.name);
+        const ProgramRun run = runProgram(QStringList{QStringLiteral("-machine"), QStringLiteral("OLAPSRV"),
+                                                      QStringLiteral("-databasename"), QStringLiteral("Trade & Café"),
+                                                      QStringLiteral("-file"), path}
+                                          + c.more);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+        EXPECT_EQ(readFile(path), readFile(expected)) << qPrintable(c.name);
+    }
 }
 
 TEST(Program, AFailedUnattendedRunSaysWhyAndEndsWithAFailureStatus)
@@ -143,4 +147,25 @@ TEST(Program, AWritableDocumentInAFolderTheUserCannotWriteIsReplacedInPlace)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     EXPECT_EQ(readFile(document), expected);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.tqd")});
+}
+
+TEST(Program, AnArgumentTheCommandLineCannotCarryIsRefusedAndNothingIsWritten)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("my \"doc\".tqd"));
+    const ProgramRun run = runProgram({QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"),
+                                       QStringLiteral("Trade"), QStringLiteral("-file"), path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, QStringLiteral("CubeDefWriter: The command line cannot carry the argument '") + path
+                              + QStringLiteral("': it holds a double quote.\n"));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST(Program, WithoutADisplayTheWizardSaysHowToRunUnattendedAndEnds)
+{
+    host::testsupport::expectItNeedsADisplay(
+        QStringLiteral(CUBEDEFWRITER_PROGRAM),
+        {{}, {QStringLiteral("-machine")}, {QStringLiteral("-style"), QStringLiteral("fusion")}},
+        QStringLiteral("CubeDefWriter: needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY); to run "
+                       "it unattended: CubeDefWriter -machine <server> -databasename <database> -file <document>\n"));
 }

@@ -1,7 +1,9 @@
 #include "OlapFixture.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "ProgramRun.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace cuberefresh::test;
@@ -16,15 +18,10 @@ struct Outcome {
 // Runs the program as a scheduler would: no display, no window system chosen.
 Outcome runProgram(const QStringList& arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(CUBEREFRESH_PROGRAM), arguments);
-    EXPECT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardError())};
+    const host::testsupport::ProgramRun run =
+        host::testsupport::runWithoutDisplay(QStringLiteral(CUBEREFRESH_PROGRAM), arguments);
+    EXPECT_TRUE(run.normalExit);
+    return {run.exitStatus, run.standardError};
 }
 
 } // namespace
@@ -57,4 +54,49 @@ TEST(Program, RunsUnattendedWithoutADisplayAndTellsTheOutcomeByItsStatus)
     EXPECT_TRUE(unnamed.standardError.contains(QStringLiteral(
         "CubeRefresh: Please specify outputfile name for log information, option  '-logfile <logfile>'")))
         << qPrintable(unnamed.standardError);
+}
+
+TEST(Program, WithoutADisplayTheWindowSaysHowToRunUnattendedAndEnds)
+{
+    // No command line, a single token, and options that leave the window open (alldims and a stray token).
+    host::testsupport::expectItNeedsADisplay(
+        QStringLiteral(CUBEREFRESH_PROGRAM), {{}, {"-allcubes"}, {"-alldims", "stray"}},
+        QStringLiteral("CubeRefresh: needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY); to run it "
+                       "unattended: CubeRefresh -machine <server> -database <database> -logfile <log> -allcubes\n"));
+}
+
+TEST(Program, TheLogIsTheFileNamedWhateverItsNameHoldsOrTheNameIsRefused)
+{
+    TemporaryRepository repository;
+    repository.write(QStringLiteral("srv"), QStringLiteral("1-retail.json"), retailDocument());
+    const struct {
+        QString name;
+        QString refusal; // empty: the run goes ahead
+    } cases[] = {
+        {QStringLiteral("log x=y.txt"), {}},
+        {QStringLiteral("-journal\tCaf\u00e9 \u03a9.log"), {}},
+        {QStringLiteral("q\"x.log"), QStringLiteral("it holds a double quote")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString log = repository.file(c.name);
+        const Outcome outcome = runProgram({"-machine", "srv", "-database", "Retail", "-logfile", log, "-allcubes"});
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(outcome.exitCode, 0) << qPrintable(outcome.standardError);
+            const QStringList lines = logLines(repository.readFile(c.name));
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" Processing cubes and dimensions finished")));
+        } else {
+            EXPECT_EQ(outcome.exitCode, 1);
+            EXPECT_EQ(outcome.standardError, QStringLiteral("CubeRefresh: The command line cannot carry the argument '")
+                                                 + log + QStringLiteral("': ") + c.refusal + QStringLiteral(".\n"));
+            // Nothing is written: neither the file named nor one the quote's removal would name.
+            EXPECT_FALSE(QFileInfo::exists(log));
+            EXPECT_TRUE(QDir(repository.file(QString())).entryList({QStringLiteral("qx*")}, QDir::Files).isEmpty());
+        }
+    }
+    const Outcome empty = runProgram({"-machine", "srv", "-database", "Retail", "-logfile", "", "-allcubes"});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.standardError,
+              QStringLiteral("CubeRefresh: The command line cannot carry an empty argument (the one after '-logfile').\n"));
 }

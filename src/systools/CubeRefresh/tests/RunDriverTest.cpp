@@ -1,7 +1,11 @@
+#include "CommandLine.h"
 #include "CubeRefreshForm.h"
 #include "OlapFixture.h"
 
+#include "ProgramRun.h"
 #include "ScriptedMessageBoxes.h"
+
+#include "host/Error.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -257,6 +261,33 @@ TEST(CommandLineOptions, SetTheWindowsFieldsAndFlags)
         EXPECT_EQ(form.idimFile, QLatin1String(c.idim));
         EXPECT_EQ(form.unknownArgument, QLatin1String(c.unknownArgument));
         EXPECT_EQ(form.unknownParameter, QLatin1String(c.unknownParameter));
+    }
+}
+
+TEST(CommandLineOptions, ValuesOfEveryKindReachTheirFieldsWholeOrAreRefusedByName)
+{
+    for (const host::testsupport::ArgumentCase& c : host::testsupport::argumentCases()) {
+        SCOPED_TRACE(c.kind);
+        const QStringList arguments{"-machine", c.value, "-database", c.value, "-logfile", c.value, "-cube", c.value, "-allcubes"};
+        QString line;
+        try {
+            line = joinArguments(arguments);
+        } catch (const host::Error& refused) {
+            EXPECT_FALSE(c.carried);
+            EXPECT_TRUE(refused.description().contains(c.value.isEmpty() ? QStringLiteral("'-machine'") : c.value));
+            continue;
+        }
+        ASSERT_TRUE(c.carried) << qPrintable(line);
+        CubeRefreshForm form;
+        form.SplitCommandLine(line);
+        EXPECT_TRUE(form.batchMode);
+        EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("field_machine_name"))->text(), c.value);
+        EXPECT_EQ(form.findChild<QComboBox*>(QStringLiteral("databaseCombo"))->currentText(), c.value);
+        EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("errorfilename"))->text(), c.value);
+        EXPECT_EQ(entries(form.findChild<QListWidget*>(QStringLiteral("cubeList")), true), QStringList{c.value});
+        EXPECT_TRUE(form.allCubes);
+        EXPECT_EQ(form.unknownArgument, QString());
+        EXPECT_EQ(form.unknownParameter, QString());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "host/Error.h"
 #include "host/MessageBox.h"
 #include "host/Process.h"
+#include "host/ProgramStart.h"
 #include "host/SystemError.h"
 #include "host/WidgetMessageBoxes.h"
 
@@ -203,7 +204,10 @@ void StartUp(frmSplash& splash, MDI_VYX& mainWindow)
 
 int Main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    host::ProgramStart start(QStringLiteral("ParamDesk"), argc, argv);
+    const auto application = start.startApplication(false);
+    if (!application)
+        return host::ProgramStart::failureStatus;
     QApplication::setApplicationName(QStringLiteral("ParamDesk"));
     host::setProgramTitle(ProgramTitle);
     host::installWindowMessageBoxes();
@@ -211,7 +215,7 @@ int Main(int argc, char** argv)
     frmSplash splash;
     MDI_VYX mainWindow;
     StartUp(splash, mainWindow);
-    return application.exec();
+    return application->exec();
 }
 
 } // namespace SysMan

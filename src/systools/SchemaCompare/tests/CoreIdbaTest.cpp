@@ -149,14 +149,16 @@ TEST_F(IdbaRunner, TheLogonReachesIdbaUnchangedAndNoFileKeepsThePassword)
 {
     installation.useRecorder();
     installation.reply("Broadbase Interactive SQL (idba)\r\nConnected.\r\n\r\nSchema exported.\r\n");
-    const QString password = QStringLiteral("a b \"quoted\" & 100% ^ $HOME `x` ;");
+    const QString password = QStringLiteral("a b \"quoted\" & 100% ^ $HOME `x` ;\nsecond line\n");
     QString script = ExportScript(QStringLiteral("WHSCOM12"), SchemasFolder());
     const QString printed =
         RunIdbaScriptAsUser(QStringLiteral("my host"), QStringLiteral("AD MIN"), password, script);
     EXPECT_EQ(printed, QStringLiteral("Broadbase Interactive SQL (idba)\r\nConnected.\r\n\r\nSchema exported."));
+    // The password goes on idba's standard input (idba drops the one closing line feed), never
+    // into its arguments, which every user of the computer can read.
     EXPECT_EQ(installation.arguments(),
-              (QStringList{"server=my host", "user=AD MIN", "passwd=" + password, "echo=on",
-                           "file=" + task(QStringLiteral("BBTask.sql"))}));
+              (QStringList{"server=my host", "user=AD MIN", "echo=on", "file=" + task(QStringLiteral("BBTask.sql"))}));
+    EXPECT_EQ(installation.input(), password.toUtf8() + '\n');
     EXPECT_TRUE(script.endsWith(QStringLiteral("/\r\n\r\nEXIT\r\n")));
     QDir work(TaskFolder());
     EXPECT_FALSE(work.exists(QStringLiteral("BbTask.bat")));

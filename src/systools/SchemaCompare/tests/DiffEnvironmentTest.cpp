@@ -190,7 +190,8 @@ TEST_F(DiffEnvironmentTest, ARemoteServerExportsIntoItsOwnNameOfTheFolderAndIsRe
     EXPECT_TRUE(idba.scripts().contains(QStringLiteral("EXPORT4INSTALLER('WHSSAL12', '/srv/it''s shared', ")));
     const QStringList arguments = idba.arguments();
     EXPECT_TRUE(arguments.contains(QStringLiteral("server=otherhost")));
-    EXPECT_TRUE(arguments.contains(QStringLiteral("passwd=p w\"&%x")));
+    EXPECT_FALSE(arguments.join(QLatin1Char('\n')).contains(QStringLiteral("p w\"&%x")));
+    EXPECT_EQ(idba.input(), QByteArray("p w\"&%x\n"));
     EXPECT_FALSE(QFileInfo::exists(TaskFolder() + QStringLiteral("/BbTask.bat")));
 }
 

@@ -107,13 +107,14 @@ public:
     QString idba() const { return dir_.path() + QStringLiteral("/Bin/idba"); }
     QString file(const QString& name) const { return dir_.path() + QStringLiteral("/Bin/") + name; }
 
-    // A stand-in idba: writes its arguments one a line to args.txt, copies the script it was given
-    // to script.sql, and prints reply.txt when there is one.
+    // A stand-in idba: writes its arguments one a line to args.txt and its standard input to
+    // input.txt, copies the script it was given to script.sql, and prints reply.txt when there is one.
     void useRecorder()
     {
         putFile(idba(), "#!/bin/sh\n"
                         "here=$(dirname \"$0\")\n"
                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/args.txt\"\n"
+                        "cat > \"$here/input.txt\"\n"
                         "for a in \"$@\"; do case \"$a\" in file=*) cp \"${a#file=}\" \"$here/script.sql\";; esac; done\n"
                         "if [ -f \"$here/reply.txt\" ]; then cat \"$here/reply.txt\"; fi\n");
         QFile::setPermissions(idba(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -123,6 +124,7 @@ public:
     {
         return QString::fromUtf8(fileBytes(file(QStringLiteral("args.txt")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    QByteArray input() const { return fileBytes(file(QStringLiteral("input.txt"))); }
 
     void useTool(const QString& tool) { ASSERT_TRUE(QFile::link(tool, idba())); }
 

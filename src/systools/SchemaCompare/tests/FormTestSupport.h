@@ -182,8 +182,9 @@ private:
     QByteArray value_;
 };
 
-// An idba that does no work: it keeps its arguments (one a line) and the script it was given, and
-// prints what the test asks it to. BROADBASE names its installation while the object lives.
+// An idba that does no work: it keeps its arguments (one a line), its standard input and the script
+// it was given, and prints what the test asks it to. BROADBASE names its installation while the
+// object lives.
 class FakeIdba {
 public:
     FakeIdba()
@@ -195,6 +196,7 @@ public:
         writeFile(tool, "#!/bin/sh\n"
                         "here=$(dirname \"$0\")\n"
                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$here/args.txt\"\n"
+                        "cat >> \"$here/input.txt\"\n"
                         "for a in \"$@\"; do case \"$a\" in file=*) cat \"${a#file=}\" >> \"$here/scripts.txt\";; esac; done\n"
                         "if [ -f \"$here/reply.txt\" ]; then cat \"$here/reply.txt\"; fi\n");
         QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -215,6 +217,8 @@ public:
     {
         return QString::fromUtf8(readFile(dir_.path() + QStringLiteral("/Bin/args.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    // All it read on its standard input, run after run.
+    QByteArray input() const { return readFile(dir_.path() + QStringLiteral("/Bin/input.txt")); }
     // Every script it was given, one after the other.
     QString scripts() const { return QString::fromLatin1(readFile(dir_.path() + QStringLiteral("/Bin/scripts.txt"))); }
     // What every following run prints.

@@ -39,6 +39,15 @@ public:
 
     QString serverFolder() const { return dir_.path() + QStringLiteral("/Server"); }
 
+    // The arguments of every run of idba so far, one after the other.
+    QStringList idbaArguments() const
+    {
+        QFile file(dir_.path() + QStringLiteral("/Bin/arguments.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // Makes BROADBASE lead to this server while the object lives.
     class Installed {
     public:
@@ -77,7 +86,21 @@ private:
         }
         const QString folder = serverFolder();
         QDir().mkpath(dir_.path() + QStringLiteral("/Bin"));
-        QFile::link(idba, dir_.path() + QStringLiteral("/Bin/idba"));
+        // idba behind a wrapper that keeps the arguments of every run, one a line, and then becomes
+        // the real tool with the same arguments and standard input.
+        const QString wrapper = dir_.path() + QStringLiteral("/Bin/idba");
+        QFile script(wrapper);
+        if (!script.open(QIODevice::WriteOnly)) {
+            error_ = wrapper + QStringLiteral(": ") + script.errorString();
+            return;
+        }
+        QString realTool = idba;
+        realTool.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+        script.write("#!/bin/sh\n"
+                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$(dirname \"$0\")/arguments.txt\"\n"
+                     "exec '" + realTool.toLocal8Bit() + "' \"$@\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         const QString objects = dir_.path() + QStringLiteral("/objects.sql");
         QFile file(objects);

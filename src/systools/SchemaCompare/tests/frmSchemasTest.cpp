@@ -338,6 +338,14 @@ TEST_F(frmSchemasTest, ComparesASchemaOfThisComputersServerAfterTheLogonWasCheck
     EXPECT_TRUE(report().contains(QStringLiteral("Source: Broadbase server ") + LocalServerName() + QStringLiteral("\r\n")));
     EXPECT_TRUE(report().contains(QStringLiteral("NOTE")));
     EXPECT_TRUE(QFileInfo(SchemasFolder(QStringLiteral("WHSSAL12")) + QStringLiteral("/MASTER.sql")).isFile());
+
+    // idba had the passwords on its standard input: none of them stood in its arguments, which
+    // every user of the computer can read while it runs.
+    const QString arguments = localServer->idbaArguments().join(QLatin1Char('\n'));
+    EXPECT_TRUE(arguments.contains(QStringLiteral("file="))) << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains(QStringLiteral("passwd="), Qt::CaseInsensitive)) << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains(QStringLiteral("wrong"))) << arguments.toStdString();
+    EXPECT_FALSE(arguments.contains(QString::fromLatin1(formtest::LocalBroadbase::Password))) << arguments.toStdString();
 }
 
 TEST_F(frmSchemasTest, AServerExportThatLeftNoFolderFailsAndShowsNoReport)

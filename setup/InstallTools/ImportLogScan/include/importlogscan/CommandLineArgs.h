@@ -10,7 +10,10 @@
 namespace importlogscan {
 
 // The program's arguments joined into the one command line the splitter expects: an argument that
-// holds a blank or a tab stands in double quotes, the others as they are, one blank between them.
+// holds a blank, a tab or an "=" stands in double quotes, the others as they are, one blank between
+// them; "-SearchFile=path" and "-ErrorsFile=path" (also with "/") pass the path as a value of its
+// own. An argument that the line cannot carry (a double quote in it, or none at all) throws
+// host::Error.
 QString joinArguments(const QStringList& arguments);
 
 // Splits a command line into at most `maximum` arguments; a blank, tab or "=" outside double quotes

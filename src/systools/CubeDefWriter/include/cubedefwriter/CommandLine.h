@@ -8,7 +8,8 @@
 namespace tqd {
 
 // The arguments after the program's name as one line, the way the program receives it: joined by
-// blanks, an argument that holds a blank or TAB in double quotes.
+// blanks, an argument that holds a blank or TAB in double quotes. An argument that the line cannot
+// carry (a double quote in it, or none at all) throws host::Error.
 QString JoinArguments(const QStringList& arguments);
 
 // At most six tokens: blanks and TABs outside double quotes separate them, double quotes are

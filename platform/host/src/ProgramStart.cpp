@@ -1,0 +1,100 @@
+#include "host/ProgramStart.h"
+
+#include "host/Error.h"
+
+#include <QApplication>
+#include <QList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace host {
+
+namespace {
+
+bool isSet(const char* name)
+{
+    return !qEnvironmentVariableIsEmpty(name);
+}
+
+// While Qt starts, its messages are held back: when the window system cannot be opened, Qt's many
+// lines and its abort give way to the program's one line and exit status; when it starts, the
+// held messages go out as usual.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+struct StartingQt {
+    QByteArray failureLine;
+    QList<HeldMessage> held;
+};
+
+StartingQt* starting = nullptr;
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(starting->failureLine.constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(ProgramStart::failureStatus);
+    }
+    starting->held.append({type, QByteArray(context.category ? context.category : ""), text});
+}
+
+} // namespace
+
+ProgramStart::ProgramStart(QString name, int argc, char** argv) : name_(std::move(name))
+{
+    for (int i = 1; i < argc; ++i)
+        arguments_.append(QString::fromLocal8Bit(argv[i]));
+    qtArgv_[0] = argv[0];
+}
+
+std::optional<QString> ProgramStart::commandLine(const std::function<QString(const QStringList&)>& join) const
+{
+    try {
+        return join(arguments_);
+    } catch (const Error& refused) {
+        say(refused.description());
+        return std::nullopt;
+    }
+}
+
+std::unique_ptr<QApplication> ProgramStart::startApplication(bool unattended, const QString& howToRunUnattended)
+{
+    const bool platformChosen = isSet("QT_QPA_PLATFORM");
+    if (unattended && !platformChosen)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString unattendedHint =
+        howToRunUnattended.isEmpty() ? QString() : QStringLiteral("; to run it unattended: ") + howToRunUnattended;
+    if (!unattended && !platformChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        say(QStringLiteral("needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY)")
+            + unattendedHint);
+        return nullptr;
+    }
+
+    StartingQt state;
+    state.failureLine = (name_ + QStringLiteral(": needs a display for its window, and none could be opened")
+                         + unattendedHint + QLatin1Char('\n'))
+                            .toLocal8Bit();
+    starting = &state;
+    const QtMessageHandler previous = qInstallMessageHandler(holdWhileStarting);
+    auto application = std::make_unique<QApplication>(qtArgc_, qtArgv_);
+    qInstallMessageHandler(previous);
+    starting = nullptr;
+    for (const HeldMessage& message : state.held)
+        qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                          message.text);
+    return application;
+}
+
+void ProgramStart::say(const QString& text) const
+{
+    const QByteArray line = (name_ + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace host

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace host::testsupport {
+
+struct ProgramRun {
+    bool normalExit = false; // false: the program crashed, aborted or did not end in time
+    int exitStatus = -1;
+    QString standardOutput;
+    QByteArray standardOutputBytes;  // as written, for output that is not text in the locale's encoding
+    QString standardError;
+};
+
+// Runs a built program as a scheduler or a remote shell would: no display and no window system
+// chosen (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed), then `extra` set on top.
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& extra = {});
+
+// Runs a window program without a display once for each list of arguments, and expects it to end
+// with status 1 after saying `line` (and nothing else) on standard error.
+void expectItNeedsADisplay(const QString& program, const QList<QStringList>& argumentLists, const QString& line);
+
+// Arguments of every kind that a program's command line must pass on whole, or refuse by name:
+// whether the joined command line can carry the value.
+struct ArgumentCase {
+    const char* kind;
+    QString value;
+    bool carried;
+};
+QList<ArgumentCase> argumentCases();
+
+} // namespace host::testsupport
