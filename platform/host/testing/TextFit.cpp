@@ -5,6 +5,8 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -74,6 +76,12 @@ QString nameOf(const QWidget* widget)
     return QString::fromLatin1(widget->metaObject()->className()) + u' ' + name;
 }
 
+// A window by its objectName, or by its class where it has none.
+QString windowNameOf(const QWidget* window)
+{
+    return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+}
+
 // The part of the widget that its parents, up to the window, leave on the screen; widget coordinates.
 QRect visiblePart(const QWidget* widget, const QWidget* window)
 {
@@ -90,7 +98,7 @@ class Walker {
 public:
     explicit Walker(const QWidget* window)
         : window_(window),
-          windowName_(window->objectName() + QStringLiteral(" \"") + window->windowTitle() + u'"')
+          windowName_(windowNameOf(window) + QStringLiteral(" \"") + window->windowTitle() + u'"')
     {
     }
 
@@ -285,6 +293,21 @@ private:
     QString windowName_;
 };
 
+void saveShot(const QWidget* window)
+{
+    const QString folder = qEnvironmentVariable("QVYX_WINDOW_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    for (int n = 1;; ++n) {
+        const QString path = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(windowNameOf(window)).arg(n));
+        if (!QFileInfo::exists(path)) {
+            const_cast<QWidget*>(window)->grab().save(path);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 QString CutText::describe() const
@@ -307,6 +330,7 @@ QList<CutText> textsThatDoNotFit(const QWidget* window)
 {
     if (!window || !window->isVisible())
         return ::testing::AssertionFailure() << "the window is not shown";
+    saveShot(window);
     const QList<CutText> cuts = textsThatDoNotFit(window);
     if (cuts.isEmpty())
         return ::testing::AssertionSuccess();

@@ -27,7 +27,9 @@ struct CutText {
 // with host::elidedTextProperty or host::ElidedTextRole (host/ElidedText.h) are passed by.
 QList<CutText> textsThatDoNotFit(const QWidget* window);
 
-// For EXPECT_TRUE: success when every text of the window fits, else the list of cut texts.
+// For EXPECT_TRUE: success when every text of the window fits, else the list of cut texts. With the
+// environment variable QVYX_WINDOW_SHOTS naming a folder, each window checked is also saved there as
+// a picture (objectName-n.png), so that a person can look at the windows as the check saw them.
 ::testing::AssertionResult allTextsFit(const QWidget* window);
 
 } // namespace host::testsupport
