@@ -7,6 +7,7 @@
 #include "ado/Connection.h"
 #include "ado/DataSources.h"
 #include "host/Environment.h"
+#include "host/FormFit.h"
 #include "host/Error.h"
 #include "host/UserSettings.h"
 
@@ -62,7 +63,7 @@ BBConnect::BBConnect(QWidget* parent)
     txtPswd = new QLineEdit(this);
     txtPswd->setObjectName(QStringLiteral("txtPswd"));
     txtPswd->setGeometry(twipsRect(0, 1440, 3015, 300));
-    txtPswd->setEchoMode(QLineEdit::Password);
+    host::makePasswordBox(txtPswd);
     chkODBC = new QCheckBox(QStringLiteral("ODBC &data source:"), this);
     chkODBC->setObjectName(QStringLiteral("chkODBC"));
     chkODBC->setGeometry(twipsRect(0, 1920, 2775, 255));
@@ -74,7 +75,7 @@ BBConnect::BBConnect(QWidget* parent)
 
     for (QWidget* caption : {static_cast<QWidget*>(lblServerName), static_cast<QWidget*>(lblUser),
                              static_cast<QWidget*>(lblPswd), static_cast<QWidget*>(chkODBC)})
-        fitWidth(caption);
+        host::fitWidth(caption);
     lblServerName->setBuddy(txtBBServer);
     lblUser->setBuddy(txtUser);
     lblPswd->setBuddy(txtPswd);

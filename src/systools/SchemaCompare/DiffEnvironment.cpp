@@ -10,6 +10,7 @@
 #include "ado/Connection.h"
 #include "host/BusyCursor.h"
 #include "host/Environment.h"
+#include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
 #include "host/UserSettings.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -71,8 +74,14 @@ DiffEnvironment::DiffEnvironment(QWidget* parent)
     lblDiffExportDir->setObjectName(QStringLiteral("lblDiffExportDir"));
     txtDiffExportDir = new QLineEdit(this);
     txtDiffExportDir->setObjectName(QStringLiteral("txtDiffExportDir"));
-    fitWidth(optBBExport);
-    fitWidth(optUseExistingExport);
+    // The captions keep their place; where the font needs more room than the design gave, they widen,
+    // and a host that places the side narrower than its captions need gets it as wide as they need.
+    int captionsRight = 0;
+    for (QWidget* caption : std::initializer_list<QWidget*>{optBBExport, optUseExistingExport, cmdTestConnection, cmdAdvanced}) {
+        host::fitWidth(caption);
+        captionsRight = std::max(captionsRight, caption->geometry().right() + 1);
+    }
+    setMinimumWidth(captionsRight);
     lblBBExportDir->setBuddy(txtBBExportDir);
     lblDiffExportDir->setBuddy(txtDiffExportDir);
     // The exchange folders are placed below the logon by ArrangeSide; these are their sizes.

@@ -2,8 +2,6 @@
 
 #include "host/Environment.h"
 
-#include <QWidget>
-#include <algorithm>
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -17,9 +15,4 @@ QFont formFont()
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;
-}
-
-void fitWidth(QWidget* widget)
-{
-    widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
 }

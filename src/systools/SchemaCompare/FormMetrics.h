@@ -3,8 +3,6 @@
 #include <QFont>
 #include <QRect>
 
-class QWidget;
-
 // How the comparison program's windows are measured and lettered: positions and sizes are given in
 // twips, and the windows use the small sans-serif font they were laid out with.
 
@@ -14,6 +12,3 @@ QRect twipsRect(int left, int top, int width, int height);
 // Tahoma at 8.25 points, or the desktop's sans serif at that size where Tahoma is missing.
 QFont formFont();
 
-// Widens a label, check box or button to its text when the laid-out width is too small for it, so
-// that no caption is cut; the widget keeps its position and height.
-void fitWidth(QWidget* widget);

@@ -4,11 +4,14 @@
 #include "FormMetrics.h"
 #include "SchemaCompareSpecific.h"
 
+#include "host/ElidedText.h"
 #include "host/Environment.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -18,6 +21,22 @@ constexpr int DesignWidth = 5820;
 constexpr int DesignHeight = 540;
 constexpr int BarHeight = 350;
 constexpr int RefreshMilliseconds = 3000;
+
+// The work folder's path may be longer than its panel, which keeps its width: the panel shows the
+// path shortened in the middle with an ellipsis, and the whole path as its tool tip.
+class PathPanel : public QLabel {
+public:
+    explicit PathPanel(QWidget* parent) : QLabel(parent) { setProperty(host::elidedTextProperty, true); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width());
+        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+    }
+};
 
 } // namespace
 
@@ -46,7 +65,7 @@ StBar::StBar(QWidget* parent)
 
     // Two panels, sized once from the bar's width at creation; the second gives way where the two
     // together are wider than the bar.
-    panelOne = new QLabel(StatusBar1);
+    panelOne = new PathPanel(StatusBar1);
     panelOne->setObjectName(QStringLiteral("one"));
     panelTwo = new QLabel(StatusBar1);
     panelTwo->setObjectName(QStringLiteral("two"));
@@ -76,4 +95,5 @@ void StBar::Update()
         return;
     panelTwo->setText(FolderSizeText(folder_));
     panelOne->setText(folder_);
+    panelOne->setToolTip(folder_);
 }

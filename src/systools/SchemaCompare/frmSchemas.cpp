@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -67,6 +68,7 @@ frmSchemas::frmSchemas(QWidget* mainWindow)
     lblSelectSchema->setWordWrap(true);
     lstSchemas = new QTreeWidget(page1);
     lstSchemas->setObjectName(QStringLiteral("lstSchemas"));
+    lstSchemas->installEventFilter(this);
     cmdSelectAll = new QPushButton(QStringLiteral("Select a&ll"), page1);
     cmdSelectAll->setObjectName(QStringLiteral("cmdSelectAll"));
     cmdUnselectAll = new QPushButton(QStringLiteral("Unselect al&l"), page1);
@@ -194,10 +196,13 @@ void frmSchemas::InitWizardTexts()
                                         "the correct directory will automatically be selected."));
 }
 
-void frmSchemas::showEvent(QShowEvent* event)
+// The schema column is 0.7 of the list's width: taken whenever the list gets a size, since the list
+// has its real size only once its tab is shown.
+bool frmSchemas::eventFilter(QObject* watched, QEvent* event)
 {
-    lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
-    WizardWindow::showEvent(event);
+    if (watched == lstSchemas && event->type() == QEvent::Resize)
+        lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
+    return WizardWindow::eventFilter(watched, event);
 }
 
 void frmSchemas::Form_Unload()

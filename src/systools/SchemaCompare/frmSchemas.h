@@ -29,7 +29,7 @@ public:
 
 protected:
     void Form_Unload() override;
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();

@@ -8,6 +8,7 @@
 
 #include "host/BusyCursor.h"
 #include "host/Environment.h"
+#include "host/FormFit.h"
 #include "host/Error.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
@@ -27,6 +28,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -142,10 +144,10 @@ frmCluster::frmCluster(ado::Connection& cnBBconn, QWidget* parent)
     txtUserName = lineEdit(fraSystem, "txtUserName", 2520, 1110, 3015);
     Label13 = label(fraSystem, "Label13", QStringLiteral("Password"), 120, 1560);
     txtPassWord = lineEdit(fraSystem, "txtPassWord", 2520, 1500, 3015);
-    txtPassWord->setEchoMode(QLineEdit::Password);
+    host::makePasswordBox(txtPassWord);
     Label14 = label(fraSystem, "Label14", QStringLiteral("Confirm Password"), 120, 1950);
     txtConfPass = lineEdit(fraSystem, "txtConfPass", 2520, 1890, 3015);
-    txtConfPass->setEchoMode(QLineEdit::Password);
+    host::makePasswordBox(txtConfPass);
 
     auto button = [this](const char* name, const QString& caption, int top) {
         auto* b = new QPushButton(caption, this);
@@ -160,6 +162,7 @@ frmCluster::frmCluster(ado::Connection& cnBBconn, QWidget* parent)
     cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"), 2580);
 
     setFixedSize(host::twipsToPixels(formWidth), host::twipsToPixels(formHeight));
+    WidenLabelColumn();
 
     connect(chkFtp, &QCheckBox::clicked, this, [this] { host::guarded([this] { chkFtp_Click(); }); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -178,6 +181,28 @@ frmCluster::frmCluster(ado::Connection& cnBBconn, QWidget* parent)
 }
 
 frmCluster::~frmCluster() = default;
+
+// The labels stand in a column left of the boxes. Where this desktop's font needs more room for a
+// label than the column gives, the boxes move right by the difference, and the frames, the buttons
+// beside them and the dialog with them, so that the arrangement stays as it is.
+void frmCluster::WidenLabelColumn()
+{
+    const QList<QLabel*> labels = {Label8, lblInterval, lblTimeOut, Label10, Label11, Label12, Label13, Label14};
+    int extra = 0;
+    for (QLabel* label : labels)
+        extra = std::max(extra, label->sizeHint().width() - label->width());
+    for (QLabel* label : labels)
+        host::fitWidth(label);
+    if (extra <= 0)
+        return;
+    for (QWidget* box : std::initializer_list<QWidget*>{txtClusterName, txtInterval, txtTimeOut, cmbRemoteOs, txtHostName,
+                                                        txtUserName, txtPassWord, txtConfPass, Schemas, cmdPreview, cmdOk,
+                                                        cmdCancel})
+        box->move(box->x() + extra, box->y());
+    for (QWidget* frame : std::initializer_list<QWidget*>{frmConnection, lblServer, fraClusters, fraSystem})
+        frame->resize(frame->width() + extra, frame->height());
+    setFixedSize(width() + extra, height());
+}
 
 void frmCluster::setServerName(const QString& name)
 {

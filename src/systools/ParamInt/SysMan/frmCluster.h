@@ -84,6 +84,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void WidenLabelColumn();
     // Whether the fields that must convert (interval, time-out) do.
     bool FieldsConvert() const;
     // Shows the message of the first field that fails its check and puts the focus there.

@@ -7,6 +7,7 @@
 #include "ado/Recordset.h"
 #include "host/BusyCursor.h"
 #include "host/Environment.h"
+#include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
 #include "parammodel/ClusterName.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using parammodel::VYXClusterPtr;
 
@@ -33,6 +35,8 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 // The server's answer for a table (or script) that does not exist.
 const QString missingObjectState = QStringLiteral("42S02");
+// The cluster list's least width, in twips.
+constexpr int listMinimumWidth = 3500;
 // Where a list item keeps the name of the cluster it shows, so that a rename knows the old name.
 constexpr int clusterNameRole = Qt::UserRole;
 
@@ -85,12 +89,14 @@ frmGeneric::frmGeneric(QWidget* parent)
     lstCluster->setObjectName(QStringLiteral("lstCluster"));
     lstCluster->setColumnCount(1);
     lstCluster->setHeaderLabels({QString()});
+    // The one column has no caption: no header strip above the names.
+    lstCluster->setHeaderHidden(true);
     lstCluster->setRootIsDecorated(false);
     lstCluster->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double-click edits the cluster; the name is edited in place by F2 or a click on the selected item.
     lstCluster->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     lstCluster->header()->setStretchLastSection(false);
-    lstCluster->setMinimumSize(host::twipsToPixels(3500), host::twipsToPixels(2500));
+    lstCluster->setMinimumSize(host::twipsToPixels(listMinimumWidth), host::twipsToPixels(2500));
     lstCluster->installEventFilter(this);
     cmdSelect = makeButton(fraClusters, "cmdSelect", QStringLiteral("&Edit"));
     cmdAdd = makeButton(fraClusters, "cmdAdd", QStringLiteral("&New"));
@@ -273,7 +279,12 @@ void frmGeneric::RefreshListClusters()
         }
     }
     refilling_ = false;
-    lstCluster->setColumnWidth(0, host::twipsToPixels(int(longest + 1) * SysMan::AverageCharWidth(lstCluster)));
+    // Average characters are narrower than the capitals most names are made of: the column gets at
+    // least its widest name, and the list grows to hold the column.
+    const int averageWidth = host::twipsToPixels(int(longest + 1) * SysMan::AverageCharWidth(lstCluster));
+    lstCluster->setColumnWidth(0, averageWidth);
+    host::fitColumn(lstCluster, 0);
+    host::fitListToColumns(lstCluster, host::twipsToPixels(listMinimumWidth));
     SelectCluster(rememberedCluster_);
     UpdateCommands();
 }

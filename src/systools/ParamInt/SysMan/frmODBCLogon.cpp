@@ -6,6 +6,7 @@
 #include "ado/DataSources.h"
 #include "host/BusyCursor.h"
 #include "host/Error.h"
+#include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
 #include "host/UserSettings.h"
@@ -79,7 +80,7 @@ frmODBCLogon::frmODBCLogon(QWidget* parent)
     txtUID->setObjectName(QStringLiteral("txtUID"));
     txtPWD = new QLineEdit(fraConnection);
     txtPWD->setObjectName(QStringLiteral("txtPWD"));
-    txtPWD->setEchoMode(QLineEdit::Password);
+    host::makePasswordBox(txtPWD);
     lblLabels[0]->setBuddy(cboDSNList);
     lblLabels[1]->setBuddy(txtUID);
     lblLabels[2]->setBuddy(txtPWD);

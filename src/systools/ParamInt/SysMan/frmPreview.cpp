@@ -11,6 +11,10 @@
 namespace {
 constexpr int buttonWidth = 1700;   // twips
 constexpr int buttonHeight = 375;
+constexpr int margin = 105;
+// The room below the text: the button between two margins. (Measured on the whole window, title bar
+// and borders included, it was 1065 twips; Qt gives the window's inner height, without them.)
+constexpr int belowText = margin + buttonHeight + margin;
 } // namespace
 
 frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
@@ -48,11 +52,11 @@ QString frmPreview::text() const
 
 void frmPreview::Form_Resize(int widthTwips, int heightTwips)
 {
-    const int textHeight = std::max(0, heightTwips - 1065);
-    const int textWidth = std::max(0, widthTwips - 105);
+    const int textHeight = std::max(0, heightTwips - belowText);
+    const int textWidth = std::max(0, widthTwips - margin);
     txtPreview->setGeometry(0, 0, host::twipsToPixels(textWidth), host::twipsToPixels(textHeight));
     const int buttonLeft = std::max(0, widthTwips / 2 - buttonWidth / 2);
-    cmdOK->setGeometry(host::twipsToPixels(buttonLeft), host::twipsToPixels(textHeight + 105),
+    cmdOK->setGeometry(host::twipsToPixels(buttonLeft), host::twipsToPixels(textHeight + margin),
                        host::twipsToPixels(buttonWidth), host::twipsToPixels(buttonHeight));
 }
 

@@ -46,6 +46,9 @@ TEST_F(BBConnectTest, StartsEmptyAndEditableWithTheDataSourceListDisabled)
     EXPECT_EQ(user->text(), QString());
     EXPECT_EQ(password->text(), QString());
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    password->setText(QStringLiteral("pw1"));
+    EXPECT_EQ(password->displayText(), QStringLiteral("***"));
+    password->clear();
     EXPECT_FALSE(useDataSource->isChecked());
     EXPECT_FALSE(dataSource->isEnabled());
     EXPECT_EQ(logon.height(), host::twipsToPixels(2670));

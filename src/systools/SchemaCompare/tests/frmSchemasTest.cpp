@@ -122,6 +122,21 @@ TEST_F(frmSchemasTest, LoadsOnTheFirstPageWithItsTexts)
     EXPECT_FALSE(mainWindow.isVisible());
 }
 
+TEST_F(frmSchemasTest, TheSchemaColumnIsSevenTenthsOfTheListAsShownAndAsResized)
+{
+    exportTable(exports, QStringLiteral("WHSSAL12"), QStringLiteral("ID INTEGER"));
+    open();
+    clickOK();
+    ASSERT_EQ(tabs()->currentIndex(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(schemaList()->width(), 200);
+    EXPECT_EQ(schemaList()->columnWidth(0), int(schemaList()->width() * 0.7));
+
+    wizard->resize(wizard->width() + 150, wizard->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(schemaList()->columnWidth(0), int(schemaList()->width() * 0.7));
+}
+
 TEST_F(frmSchemasTest, ComparesTheTickedSchemaWithItsOriginalAndOpensTheReport)
 {
     exportTable(exports, QStringLiteral("WHSSAL12"), QStringLiteral("ID INTEGER,\r\nNOTE VARCHAR(80)"));

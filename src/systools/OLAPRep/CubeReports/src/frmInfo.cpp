@@ -4,6 +4,7 @@
 #include "host/BusyCursor.h"
 #include "host/Desktop.h"
 #include "host/Environment.h"
+#include "host/FormFit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -150,12 +152,27 @@ void frmInfo::ensureLoaded()
 void frmInfo::Form_Load()
 {
     host::BusyCursor busy;
-    adjustSize();
-    CenterForm(this);
     lastAction_ = laNone;
     tabInfo->setCurrentIndex(0);
     fillList();
     fillTree();
+    // Centred once the list has grown to its texts.
+    adjustSize();
+    CenterForm(this);
+}
+
+// The report's column widths suit the fonts the dialog was made for. A column is widened to its
+// widest text (the caption, with room for the sort image a click puts beside it, and every row), and
+// the list to its columns, so that no name is cut and no sideways scrolling is needed. A column the
+// report gives no width stays out of sight.
+void frmInfo::fitColumns()
+{
+    const int imageRoom = style()->pixelMetric(QStyle::PM_SmallIconSize) + style()->pixelMetric(QStyle::PM_HeaderMargin);
+    for (int i = 0; i < lstCubes->columnCount(); ++i) {
+        if (lstCubes->columnWidth(i) > 0)
+            host::fitColumn(lstCubes, i, imageRoom);
+    }
+    host::fitListToColumns(lstCubes, host::twipsToPixels(ListWidthTwips));
 }
 
 void frmInfo::setCaption(const QString& caption)

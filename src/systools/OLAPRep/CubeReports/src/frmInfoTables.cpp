@@ -124,6 +124,7 @@ void frmInfo::fillList()
         items.append(item);
     }
     lstCubes->addTopLevelItems(items);
+    fitColumns();
 }
 
 void frmInfo::fillTree()

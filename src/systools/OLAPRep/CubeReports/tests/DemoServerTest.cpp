@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include "DemoDocuments.h"
+
 #include "cubereports/MetaSelCube.h"
 #include "cubereports/MetaSelDim.h"
 #include "cubereports/MetaSelRole.h"
@@ -19,9 +21,8 @@ class DemoServer : public reportstest::ReportTest {
 protected:
     DemoServer()
     {
-        const QDir demo(QStringLiteral(QVYX_OLAP_DEMO_DIR));
-        for (const QString& name : demo.entryList({QStringLiteral("*.json")}, QDir::Files))
-            repository.write(QStringLiteral("demo"), name, reportstest::readFile(demo.filePath(name)));
+        for (const auto& [name, json] : olap::testing::demoDocuments())
+            repository.write(QStringLiteral("demo"), name, json);
     }
 
     void run(MetaSelReport& report, int sections)

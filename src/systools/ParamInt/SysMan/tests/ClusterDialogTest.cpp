@@ -139,6 +139,13 @@ TEST_F(ClusterDialogTest, ControlsCarryTheirCaptions)
     EXPECT_EQ(edit(*d, "txtClusterName")->maxLength(), 28);
     EXPECT_EQ(edit(*d, "txtPassWord")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(edit(*d, "txtConfPass")->echoMode(), QLineEdit::Password);
+    // Every character typed shows as "*".
+    for (const char* name : {"txtPassWord", "txtConfPass"}) {
+        const QString before = edit(*d, name)->text();
+        edit(*d, name)->setText("pw1");
+        EXPECT_EQ(edit(*d, name)->displayText(), "***") << name;
+        edit(*d, name)->setText(before);
+    }
     EXPECT_FALSE(child<QComboBox>(*d, "cmbRemoteOs")->isEditable());
 }
 

@@ -85,6 +85,9 @@ TEST_F(LogonTest, HasItsCaptionsAndAPasswordBoxThatHidesWhatIsTyped)
     EXPECT_FALSE(dsnList(logon)->isEditable());
     EXPECT_EQ(logon.findChild<QLineEdit*>("txtPWD")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(logon.findChild<QLineEdit*>("txtPWD")->text(), "");
+    // Every character typed shows as "*".
+    logon.findChild<QLineEdit*>("txtPWD")->setText("pw1");
+    EXPECT_EQ(logon.findChild<QLineEdit*>("txtPWD")->displayText(), "***");
 }
 
 TEST_F(LogonTest, PreselectsTheLastServerOnlyWhenItIsListedExactly)

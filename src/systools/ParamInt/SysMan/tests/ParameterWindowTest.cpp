@@ -402,8 +402,10 @@ TEST_F(ParameterWindowTest, TheColumnFitsTheLongestName)
     ScriptedMessageBoxes boxes;
     auto window = openWindow();
     ASSERT_EQ(listed(*window).size(), 20);
-    const int average = QFontMetrics(list(*window)->font()).averageCharWidth();
-    EXPECT_EQ(list(*window)->columnWidth(0), 29 * average);
+    const QFontMetrics metrics(list(*window)->font());
+    // 29 average characters, or more where the longest name's own letters need it.
+    EXPECT_GE(list(*window)->columnWidth(0), 29 * metrics.averageCharWidth());
+    EXPECT_GT(list(*window)->columnWidth(0), metrics.horizontalAdvance(QString("C7").leftJustified(28, 'X')));
 }
 
 TEST_F(ParameterWindowTest, ClosingReleasesTheModelAndTheConnection)

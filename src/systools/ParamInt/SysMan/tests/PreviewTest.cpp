@@ -28,15 +28,27 @@ TEST(PreviewTest, ShowsTheTextWithAnOkButton)
     EXPECT_FALSE(preview.isVisible());
 }
 
+TEST(PreviewTest, AtItsStartSizeTheButtonHasNoEmptyStripBelowIt)
+{
+    frmPreview preview;
+    preview.show();
+    auto* text = preview.findChild<QPlainTextEdit*>("txtPreview");
+    auto* ok = preview.findChild<QPushButton*>("cmdOK");
+    const int above = ok->y() - text->geometry().bottom() - 1;
+    const int below = preview.height() - ok->geometry().bottom() - 1;
+    EXPECT_EQ(above, twipsToPixels(105));
+    EXPECT_EQ(below, above);
+}
+
 TEST(PreviewTest, ResizingKeepsTheTextAboveACentredButton)
 {
     struct Case {
         int width, height;  // twips
         int textWidth, textHeight, buttonLeft, buttonTop;
     } cases[] = {
-        {6000, 4500, 5895, 3435, 2150, 3540},
-        {1600, 4500, 1495, 3435, 0, 3540},     // narrower than the button: it goes to the left edge
-        {3000, 900, 2895, 0, 650, 105},        // lower than the margin: no text box height left
+        {6000, 4500, 5895, 3915, 2150, 4020},
+        {1600, 4500, 1495, 3915, 0, 4020},     // narrower than the button: it goes to the left edge
+        {3000, 500, 2895, 0, 650, 105},        // lower than the margins: no text box height left
     };
     frmPreview preview;
     preview.show();

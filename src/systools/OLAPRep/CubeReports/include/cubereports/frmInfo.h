@@ -103,6 +103,7 @@ protected:
 private:
     void Form_Load();
     void fillList();
+    void fitColumns();
     void fillTree();
     void readTablesBack();
     void setAllChecks(bool checked);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace host::testsupport {
+
+// One text that a shown window cuts: where it is, the text, and the pixels it needs and gets.
+struct CutText {
+    QString where; // window, then the widget's class and objectName, and the item or section
+    QString text;
+    QString direction; // "wide" or "high"
+    int needed = 0;
+    int given = 0;
+
+    QString describe() const;
+};
+
+// Walks the visible widgets of a shown window and lists every text that does not fit the room its
+// widget gives it, by the font's advance of the text plus the style's margins, indicators and icons:
+// labels, push buttons, check boxes, radio buttons, group box titles, tab captions, header sections
+// and the visible rows of item views (lists, trees, tables). A header strip that shows no text at
+// all is listed too. Parts of a widget that a parent cuts off count as missing room. Texts marked
+// with host::elidedTextProperty or host::ElidedTextRole (host/ElidedText.h) are passed by.
+QList<CutText> textsThatDoNotFit(const QWidget* window);
+
+// For EXPECT_TRUE: success when every text of the window fits, else the list of cut texts. With the
+// environment variable QVYX_WINDOW_SHOTS naming a folder, each window checked is also saved there as
+// a picture (objectName-n.png), so that a person can look at the windows as the check saw them.
+::testing::AssertionResult allTextsFit(const QWidget* window);
+
+} // namespace host::testsupport

@@ -1,0 +1,188 @@
+#include "TextFit.h"
+
+#include "host/ElidedText.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using host::testsupport::allTextsFit;
+using host::testsupport::textsThatDoNotFit;
+
+namespace {
+
+const QString longText = QStringLiteral("A caption that is far too long for the room it gets");
+
+// Each widget kind the check knows, once with room enough (in a layout, which gives it its size hint)
+// and once squeezed into a fixed geometry far smaller than its text.
+struct Kind {
+    const char* name;
+    std::function<QWidget*(QWidget* parent)> make;
+};
+
+QList<Kind> kinds()
+{
+    return {
+        {"QLabel", [](QWidget* p) { return new QLabel(longText, p); }},
+        {"QPushButton", [](QWidget* p) { return new QPushButton(longText, p); }},
+        {"QCheckBox", [](QWidget* p) { return new QCheckBox(longText, p); }},
+        {"QRadioButton", [](QWidget* p) { return new QRadioButton(longText, p); }},
+        {"QGroupBox", [](QWidget* p) { return new QGroupBox(longText, p); }},
+        {"QTabBar",
+         [](QWidget* p) {
+             auto* tabs = new QTabWidget(p);
+             tabs->addTab(new QWidget, longText);
+             tabs->addTab(new QWidget, QStringLiteral("Second ") + longText);
+             return tabs;
+         }},
+        {"QHeaderView",
+         [](QWidget* p) {
+             auto* tree = new QTreeWidget(p);
+             tree->setHeaderLabels({longText});
+             return tree;
+         }},
+        {"QTreeWidget",
+         [](QWidget* p) {
+             auto* tree = new QTreeWidget(p);
+             tree->setHeaderHidden(true);
+             new QTreeWidgetItem(tree, {longText});
+             return tree;
+         }},
+    };
+}
+
+} // namespace
+
+TEST(TextFitTest, EachKindOfTextIsMeasuredAgainstItsRoom)
+{
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        QWidget roomy;
+        roomy.setObjectName("roomy");
+        QWidget* fitting = kind.make(&roomy);
+        fitting->setObjectName("fitting");
+        (new QVBoxLayout(&roomy))->addWidget(fitting);
+        roomy.resize(roomy.sizeHint() + QSize(800, 200));
+        roomy.show();
+        EXPECT_TRUE(allTextsFit(&roomy));
+
+        QWidget narrow;
+        narrow.setObjectName("narrow");
+        narrow.setWindowTitle("Narrow");
+        QWidget* squeezed = kind.make(&narrow);
+        squeezed->setObjectName("squeezed");
+        squeezed->setGeometry(0, 0, 60, 120);
+        narrow.resize(300, 300);
+        narrow.show();
+        const auto cuts = textsThatDoNotFit(&narrow);
+        ASSERT_FALSE(cuts.isEmpty());
+        EXPECT_TRUE(cuts.first().where.startsWith("narrow \"Narrow\": ")) << cuts.first().describe().toStdString();
+        EXPECT_TRUE(cuts.first().where.contains(kind.name)) << cuts.first().describe().toStdString();
+        EXPECT_TRUE(cuts.first().text.startsWith("A caption") || cuts.first().text.startsWith("Second"));
+        EXPECT_GT(cuts.first().needed, cuts.first().given);
+    }
+}
+
+TEST(TextFitTest, AParentThatCutsAWidgetOffCutsItsText)
+{
+    QWidget window;
+    auto* frame = new QWidget(&window);
+    frame->setGeometry(0, 0, 80, 40);
+    auto* label = new QLabel("Remote Operating System", frame);
+    label->setObjectName("Label10");
+    label->setGeometry(10, 10, label->sizeHint().width(), label->sizeHint().height());
+    window.resize(300, 100);
+    window.show();
+
+    const auto cuts = textsThatDoNotFit(&window);
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].text, "Remote Operating System");
+    EXPECT_EQ(cuts[0].direction, "wide");
+    EXPECT_EQ(cuts[0].given, 70);
+    EXPECT_TRUE(cuts[0].describe().contains("QLabel Label10")) << cuts[0].describe().toStdString();
+}
+
+TEST(TextFitTest, TextsLowerThanTheirFontAreCut)
+{
+    QWidget window;
+    auto* button = new QPushButton("&Show advanced >>", &window);
+    button->setGeometry(0, 0, 300, 8);
+    window.resize(320, 60);
+    window.show();
+
+    const auto cuts = textsThatDoNotFit(&window);
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].direction, "high");
+}
+
+TEST(TextFitTest, MarkedTextsAndHiddenWidgetsArePassedBy)
+{
+    QWidget window;
+    auto* label = new QLabel(longText, &window);
+    label->setGeometry(0, 0, 40, 30);
+    label->setProperty(host::elidedTextProperty, true);
+    auto* hidden = new QPushButton(longText, &window);
+    hidden->setGeometry(0, 40, 40, 30);
+    hidden->hide();
+    auto* tree = new QTreeWidget(&window);
+    tree->setHeaderLabels({"Name"});
+    tree->setGeometry(0, 80, 120, 100);
+    auto* marked = new QTreeWidgetItem(tree, {longText});
+    marked->setData(0, host::ElidedTextRole, true);
+    window.resize(300, 200);
+    window.show();
+    EXPECT_TRUE(allTextsFit(&window));
+
+    marked->setData(0, host::ElidedTextRole, QVariant());
+    EXPECT_EQ(textsThatDoNotFit(&window).size(), 1);
+}
+
+TEST(TextFitTest, AHeaderWithoutCaptionsIsWastedRoom)
+{
+    QWidget window;
+    window.setObjectName("frmGeneric");
+    auto* tree = new QTreeWidget(&window);
+    tree->setObjectName("lstCluster");
+    tree->setHeaderLabels({QString()});
+    new QTreeWidgetItem(tree, {"SALES_1"});
+    tree->setGeometry(0, 0, 200, 150);
+    window.resize(220, 170);
+    window.show();
+
+    const auto cuts = textsThatDoNotFit(&window);
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts[0].direction, "empty header");
+    EXPECT_TRUE(cuts[0].describe().contains("header strip")) << cuts[0].describe().toStdString();
+}
+
+TEST(TextFitTest, RowsOutOfSightAreNotCutButColumnsBeyondTheListAre)
+{
+    QWidget window;
+    auto* tree = new QTreeWidget(&window);
+    tree->setHeaderLabels({"Name", "Size"});
+    for (int i = 0; i < 50; ++i)
+        new QTreeWidgetItem(tree, {QStringLiteral("Row %1").arg(i), "5.10 MB"});
+    tree->setGeometry(0, 0, 300, 120);
+    tree->setColumnWidth(0, 150);
+    tree->setColumnWidth(1, 100);
+    window.resize(320, 140);
+    window.show();
+    EXPECT_TRUE(allTextsFit(&window));
+
+    // The second column now lies beyond the list's right edge: its texts need a scroll bar.
+    tree->setColumnWidth(0, 260);
+    const auto cuts = textsThatDoNotFit(&window);
+    ASSERT_FALSE(cuts.isEmpty());
+    for (const auto& cut : cuts)
+        EXPECT_TRUE(cut.text == "5.10 MB" || cut.text == "Size") << cut.describe().toStdString();
+}
