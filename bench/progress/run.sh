@@ -4,26 +4,16 @@
 # as a run gives them, with the growth of the time per doubling. Goal: linear, about 2x per doubling.
 #
 # Usage: bench/progress/run.sh [build folder]
-#   Without a folder the benchmark gets a build of its own in build-bench-progress. A folder given is
+#   Without a folder the benchmark gets a build of its own in build-bench-ProgressBench. A folder given is
 #   only built, not configured: it must already hold the ProgressBench target.
 #   RUNS (default 3) sets how many runs each time is the best of.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 runs=${RUNS:-3}
 
-if [[ $# -ge 1 ]]; then
-  build=$1
-else
-  build=$root/build-bench-progress
-  components="platform/host;platform/olap;src/systools/CubeDefWriter;src/systools/CubeRefresh"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVYX_BENCH=ON \
-    -DQVYX_COMPONENTS="$components" >/dev/null
-fi
-cmake --build "$build" --target ProgressBench -j4 >/dev/null
-bench=$build/bin/ProgressBench
-[[ -x $bench ]] || bench=$(find "$build" -name ProgressBench -type f -perm -u+x | head -n1)
+source "$here/../build-bench.sh"
+bench=$(bench_build ProgressBench "platform/host;platform/olap;src/systools/CubeDefWriter;src/systools/CubeRefresh" "${1:-}")
 
 export QT_QPA_PLATFORM=offscreen
 counts=(10000 20000 40000 80000)
