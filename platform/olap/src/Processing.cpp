@@ -43,7 +43,6 @@ void processUnderLock(DatabaseDocument& doc, const QString& key, const QString& 
 {
     const QString& path = doc.filePath();
     DocumentLock lock(path, source);
-    checkDocumentWritable(path, source);
     // The structure read at Connect serves as long as the document is the same; the states are
     // brought up to date under the lock, so that no other program's processing is missed.
     const std::shared_ptr<DatabaseDocument> fresh = doc.changedReading(source);
@@ -56,6 +55,7 @@ void processUnderLock(DatabaseDocument& doc, const QString& key, const QString& 
                         source);
 
     const std::vector<ProcessInfo*> processed = plan(*target);
+    checkDocumentWritable(path, source);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     current.recordProcessed(processed, now, source);
     if (fresh)

@@ -173,11 +173,12 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
             break;
         got += n;
     }
+    bytes.truncate(got);
     // Only whole lines count: a line without its end is still being written, or was cut short.
     const char* data = bytes.constData();
     qsizetype start = 0;
     StateRecord record;
-    for (qsizetype end = bytes.indexOf('\n'); end >= 0 && end < got; end = bytes.indexOf('\n', start)) {
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start)) {
         QString problem;
         if (!recordOf(data + start, data + end, record, problem))
             throw OlapError(ErrorCode::DocumentMalformed,
