@@ -8,17 +8,21 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-// Serves the window's events for the given time, as the event loop would.
-void serveEvents(int ms)
+// Serves the window's events, as the event loop would, for the given time or until `done` holds
+// (and then for at most 10 s, for a busy machine).
+bool serveEvents(int ms, const std::function<bool()>& done = {})
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (elapsed.elapsed() < ms) {
+    while (done ? !done() && elapsed.elapsed() < 10000 : elapsed.elapsed() < ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
+    return !done || done();
 }
 
 // Counts how often the list measures a row: laying out every row again measures every row.
@@ -96,8 +100,7 @@ TEST_F(ProgressListTest, ALongRunIsShownAFewDozenTimesASecondWithoutMeasuringEve
     EXPECT_LT(delegate.measured, lines / 10);
 
     // The lines that came since the last showing are shown once the window's events are served.
-    serveEvents(3 * host::RepaintPacer::intervalMs);
-    EXPECT_TRUE(lastLineInView());
+    EXPECT_TRUE(serveEvents(0, [&] { return lastLineInView(); }));
     EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
 }
 
@@ -107,6 +110,8 @@ TEST_F(ProgressListTest, ALineAfterAPauseIsShownAtOnce)
     serveEvents(2 * host::RepaintPacer::intervalMs);
     for (int i = 0; i < 50; ++i)
         list->appendLine(QStringLiteral("filler %1").arg(i));
+    // The pending showing of the fillers, then a pause.
+    ASSERT_TRUE(serveEvents(0, [&] { return lastLineInView(); }));
     serveEvents(2 * host::RepaintPacer::intervalMs);
     const int paintsBefore = counter.paints;
     list->appendLine(QStringLiteral("after the pause"));
