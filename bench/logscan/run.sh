@@ -5,25 +5,16 @@
 # Goals: the scan within 1.5 times grep's time, scan and fill within 3 times.
 #
 # Usage: bench/logscan/run.sh [build folder]
-#   Without a folder the benchmark gets a build of its own in build-bench-logscan. A folder given is
+#   Without a folder the benchmark gets a build of its own in build-bench-LogScanBench. A folder given is
 #   only built, not configured: it must already hold the LogScanBench target.
 #   RUNS (default 5) sets how many runs each time is the best of.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 runs=${RUNS:-5}
 
-if [[ $# -ge 1 ]]; then
-  build=$1
-else
-  build=$root/build-bench-logscan
-  components="platform/host;setup/InstallTools/ImportLogScan"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVYX_BENCH=ON \
-    -DQVYX_COMPONENTS="$components" >/dev/null
-fi
-cmake --build "$build" --target LogScanBench -j4 >/dev/null
-bench=$build/bin/LogScanBench
+source "$here/../build-bench.sh"
+bench=$(bench_build LogScanBench "platform/host;setup/InstallTools/ImportLogScan" "${1:-}")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/logscan-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT

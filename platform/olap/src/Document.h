@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RepositoryFiles.h"
+#include "StateJournal.h"
 #include "olap/Olap.h"
 
 #include <QByteArray>
@@ -20,10 +22,9 @@ class MemberPropertyNode;
 struct DimensionData;
 
 // The processing state of one object that can be processed (a shared or private dimension, a cube,
-// a partition), and where its entry stands in the document.
+// a partition), as its document and the journal of states beside it give it.
 struct ProcessInfo {
-    QString key;          // unique within the document: kind and name(s)
-    std::string pointer;  // JSON pointer of the object's entry
+    QString key;             // unique within the document: kind and name(s)
     int state = 0;
     QDateTime lastProcessed; // UTC; null when never processed
     QString error;           // the processing error that the entry names, if any
@@ -77,8 +78,9 @@ public:
 
     const QString& filePath() const { return filePath_; }
     DatabaseNode* database = nullptr;
-    // The document's bytes as last read or written by this program.
+    // The document's bytes as last read by this program, and the stamp of the file they came from.
     QByteArray loadedBytes;
+    FileStamp loadedStamp;
 
     template <class T, class... Args>
     T* make(Args&&... args)
@@ -109,11 +111,22 @@ public:
     void addProcessable(ProcessInfo* info);
     ProcessInfo* processable(const QString& key) const { return processables_.value(key); }
 
-    // Brings the processing states up to date with the document on disk, so that processing done
-    // by another program shows. The structure read at Connect stays as it was.
+    // A new reading of the document when it differs on disk from the one this object was built
+    // from (rewritten or replaced by someone), else none. The file is looked at, not read, unless
+    // it changed.
+    std::shared_ptr<DatabaseDocument> changedReading(const QString& source);
+    // Takes up the processing states written since this object last looked (all of them the first
+    // time): the states of the document are those of its journal where it names the object.
+    void readStates(const QString& source);
+    // Brings the processing states up to date with the repository, so that processing done by
+    // another program shows. The structure read at Connect stays as it was.
     void refreshStates(const QString& source);
-    // Takes the states of a fresh reading of the same document, together with its bytes.
+    // Takes the states of a fresh reading of the same document, together with its bytes and how
+    // far it read the journal.
     void adoptStates(const DatabaseDocument& fresh);
+    // Writes that processing set these objects to state 1 at `now`, and sets them here. The caller
+    // holds the document's lock and has read the states under it.
+    void recordProcessed(const std::vector<ProcessInfo*>& processed, const QDateTime& now, const QString& source);
 
 private:
     QString filePath_;
@@ -121,6 +134,7 @@ private:
     std::deque<DimensionData> dimensions_;
     std::deque<LevelData> levels_;
     QHash<QString, ProcessInfo*> processables_;
+    StateJournal journal_;
 };
 
 } // namespace olap::detail

@@ -111,7 +111,6 @@ DataSourceNode* Loader::dataSourceNamed(ObjectReader& object, const char* key)
 void Loader::readProcessInfo(ObjectReader& object, ProcessInfo& info, QString key, bool mayFail)
 {
     info.key = std::move(key);
-    info.pointer = object.pointer();
     info.state = object.integer("processState", 0, IntMax);
     info.lastProcessed = object.dateTime("lastProcessed");
     if (mayFail)
@@ -524,9 +523,13 @@ std::shared_ptr<DatabaseDocument> buildDocument(const QString& filePath, const J
 
 std::shared_ptr<DatabaseDocument> loadDocument(const QString& filePath, const QString& source)
 {
+    // The stamp comes first: a change made while the file is read then shows at the next look.
+    const FileStamp stamp = stampOf(filePath);
     const QByteArray bytes = readDocumentFile(filePath, source);
     auto doc = buildDocument(filePath, parseDocument(filePath, bytes, source), source);
     doc->loadedBytes = bytes;
+    doc->loadedStamp = stamp;
+    doc->readStates(source);
     return doc;
 }
 

@@ -13,7 +13,8 @@ Json parseDocument(const QString& filePath, const QByteArray& bytes, const QStri
 // Builds the objects of a database from its parsed document, checking it whole.
 std::shared_ptr<DatabaseDocument> buildDocument(const QString& filePath, const Json& root, const QString& source);
 
-// Reads, parses and builds; the result remembers the bytes it was read from.
+// Reads, parses and builds, and takes up the processing states written since the document was
+// made; the result remembers the bytes it was read from.
 std::shared_ptr<DatabaseDocument> loadDocument(const QString& filePath, const QString& source);
 
 // The keys under which processing states are kept and matched between readings.

@@ -13,8 +13,8 @@
 
 namespace olap::detail {
 
-// Keeps the members of an object in the order of the document, so that writing it back changes
-// only what processing changed.
+// Keeps the members of an object in the order of the document, so that the checks meet them, and
+// report the first fault, in the order a reader of the document would.
 using Json = nlohmann::ordered_json;
 
 class DocumentReader {

@@ -43,28 +43,23 @@ void processUnderLock(DatabaseDocument& doc, const QString& key, const QString& 
 {
     const QString& path = doc.filePath();
     DocumentLock lock(path, source);
-    const QByteArray bytes = readDocumentFile(path, source);
-    Json json = parseDocument(path, bytes, source);
-    auto fresh = buildDocument(path, json, source);
-    ProcessInfo* target = fresh->processable(key);
+    // The structure read at Connect serves as long as the document is the same; the states are
+    // brought up to date under the lock, so that no other program's processing is missed.
+    const std::shared_ptr<DatabaseDocument> fresh = doc.changedReading(source);
+    DatabaseDocument& current = fresh ? *fresh : doc;
+    current.readStates(source);
+    ProcessInfo* target = current.processable(key);
     if (!target)
         throw OlapError(ErrorCode::ObjectGone,
                         QStringLiteral("The %1 is no longer in the OLAP database document '%2'.").arg(what, path),
                         source);
 
     const std::vector<ProcessInfo*> processed = plan(*target);
+    checkDocumentWritable(path, source);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-    const std::string stamp = now.toString(Qt::ISODate).toStdString();
-    for (ProcessInfo* info : processed) {
-        Json& entry = json.at(Json::json_pointer(info->pointer));
-        entry["processState"] = 1;
-        entry["lastProcessed"] = stamp;
-        info->state = 1;
-        info->lastProcessed = now;
-    }
-    fresh->loadedBytes = QByteArray::fromStdString(json.dump(2) + "\n");
-    replaceDocumentFile(path, fresh->loadedBytes, source);
-    doc.adoptStates(*fresh);
+    current.recordProcessed(processed, now, source);
+    if (fresh)
+        doc.adoptStates(*fresh);
 }
 
 } // namespace

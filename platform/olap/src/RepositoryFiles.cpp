@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace olap::detail {
@@ -21,11 +20,57 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-[[noreturn]] void writeFailed(const QString& path, const QString& what, int error, const QString& source)
+QString documentWhat()
+{
+    return QStringLiteral("OLAP database document");
+}
+
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+QByteArray readDocumentFile(const QString& path, const QString& source)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OlapError(ErrorCode::DocumentUnreadable,
+                        QStringLiteral("Cannot read the OLAP database document '%1': %2.").arg(path, file.errorString()),
+                        source);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw OlapError(ErrorCode::DocumentUnreadable,
+                        QStringLiteral("Cannot read the OLAP database document '%1': %2.").arg(path, file.errorString()),
+                        source);
+    return bytes;
+}
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size
+        && sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+FileStamp stampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+void checkDocumentWritable(const QString& documentPath, const QString& source)
+{
+    if (::access(QFile::encodeName(documentPath).constData(), W_OK) != 0 && errno != ENOENT)
+        writeFailed(documentWhat(), documentPath, QStringLiteral("it may not be changed"), errno, source);
+}
+
+void writeFailed(const QString& what, const QString& path, const QString& step, int error, const QString& source)
 {
     throw OlapError(ErrorCode::RepositoryWriteFailed,
-                    QStringLiteral("Cannot write the OLAP database document '%1': %2: %3.")
-                        .arg(path, what, systemText(error)),
+                    QStringLiteral("Cannot write the %1 '%2': %3: %4.").arg(what, path, step, systemText(error)),
                     source);
 }
 
@@ -46,46 +91,36 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
-
-QByteArray readDocumentFile(const QString& path, const QString& source)
+void syncFolderOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw OlapError(ErrorCode::DocumentUnreadable,
-                        QStringLiteral("Cannot read the OLAP database document '%1': %2.").arg(path, file.errorString()),
-                        source);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw OlapError(ErrorCode::DocumentUnreadable,
-                        QStringLiteral("Cannot read the OLAP database document '%1': %2.").arg(path, file.errorString()),
-                        source);
-    return bytes;
+    // A name is on disk only once its folder is; the file itself is in place either way.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
 }
 
-void replaceDocumentFile(const QString& path, const QByteArray& bytes, const QString& source)
+void replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
+                 const QString& source)
 {
     const QByteArray target = QFile::encodeName(path);
-    // Renaming over the document needs only the folder's permission; a document that its owner
-    // made read-only is respected all the same.
-    if (::access(target.constData(), W_OK) != 0 && errno != ENOENT)
-        writeFailed(path, QStringLiteral("it may not be changed"), errno, source);
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        writeFailed(path, QStringLiteral("cannot create a new file beside it"), errno, source);
+        writeFailed(what, path, QStringLiteral("cannot create a new file beside it"), errno, source);
 
     int error = 0;
     QString step;
-    const auto failed = [&](const char* what) {
+    const auto failed = [&](const char* text) {
         error = errno;
-        step = QString::fromLatin1(what);
+        step = QString::fromLatin1(text);
         return false;
     };
     bool ok = true;
-    struct stat old {};
-    if (::stat(target.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
-        ok = failed("cannot keep its permissions");
+    if (::fchmod(fd, permissions) != 0)
+        ok = failed("cannot give the new file its permissions");
     if (ok && !writeAll(fd, bytes))
         ok = failed("cannot write the new file");
     if (ok && ::fsync(fd) != 0)
@@ -96,15 +131,9 @@ void replaceDocumentFile(const QString& path, const QByteArray& bytes, const QSt
         ok = failed("cannot rename the new file over it");
     if (!ok) {
         ::unlink(temporary.constData());
-        writeFailed(path, step, error, source);
+        writeFailed(what, path, step, error, source);
     }
-    // The rename is on disk only once the folder is; the new document is in place either way.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    syncFolderOf(path);
 }
 
 DocumentLock::DocumentLock(const QString& documentPath, const QString& source)
@@ -112,13 +141,13 @@ DocumentLock::DocumentLock(const QString& documentPath, const QString& source)
     const QByteArray lockPath = QFile::encodeName(documentPath + QLatin1String(".lock"));
     fd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
-        writeFailed(documentPath, QStringLiteral("cannot open its lock file"), errno, source);
+        writeFailed(documentWhat(), documentPath, QStringLiteral("cannot open its lock file"), errno, source);
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno == EINTR)
             continue;
         const int error = errno;
         ::close(fd_);
-        writeFailed(documentPath, QStringLiteral("cannot lock it"), error, source);
+        writeFailed(documentWhat(), documentPath, QStringLiteral("cannot lock it"), error, source);
     }
 }
 

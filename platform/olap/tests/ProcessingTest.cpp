@@ -1,8 +1,5 @@
 #include "TestRepository.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 using namespace olap;
 using olap::test::TestRepository;
 
@@ -42,12 +39,10 @@ TEST_F(Processing, ADimensionIsMarkedProcessedInTheRepository)
     EXPECT_EQ(time->LastProcessed().timeSpec(), Qt::LocalTime);
 }
 
-TEST_F(Processing, TheRewrittenDocumentKeepsEverythingElse)
+TEST_F(Processing, TheDocumentStaysAsItWasWritten)
 {
     dimension("Time")->Process(ProcessDefault);
-    const QJsonObject document = QJsonDocument::fromJson(stored()).object();
-    EXPECT_EQ(document.keys().size(), 6);
-    EXPECT_EQ(stored().left(20), QByteArray("{\n  \"name\": \"Shop\",\n"));
+    EXPECT_EQ(stored(), test::shopDocument());
     const auto again = reconnected();
     EXPECT_EQ(again->Dimensions().Item(QStringLiteral("Store"))->CustomProperties().Count(), 3);
     EXPECT_EQ(again->ChildStores().Item(1)->ChildStores().Item(2)->Dimensions().Item(QStringLiteral("Time"))->Levels().Count(), 2);

@@ -5,6 +5,7 @@
 
 #include "host/BusyCursor.h"
 #include "host/Error.h"
+#include "host/ProgressList.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -216,7 +217,7 @@ QWidget* CubeRefreshForm::buildProcessPage()
     errorfilename->setObjectName(QStringLiteral("errorfilename"));
     Label8->setBuddy(errorfilename);
     BrowseButton = makeButton(QStringLiteral("BrowseButton"), QStringLiteral("..."), page);
-    progressList = new QListWidget(page);
+    progressList = new host::ProgressList(page);
     progressList->setObjectName(QStringLiteral("progressList"));
     progressList->setToolTip(QStringLiteral("Progress of the process"));
 
@@ -340,10 +341,8 @@ void CubeRefreshForm::Form_Unload()
 
 void CubeRefreshForm::put_progres_message(const QString& message)
 {
-    progressList->addItem(message);
-    progressList->setCurrentRow(progressList->count() - 1);
-    progressList->scrollToItem(progressList->currentItem());
-    repaint();
+    // The list scrolls to the line and the window repaints at most a few dozen times a second.
+    progressList->appendLine(message);
 }
 
 void CubeRefreshForm::handle_error(const QString& message)

@@ -23,6 +23,7 @@ class QTabWidget;
 
 namespace host {
 class BusyCursor;
+class ProgressList;
 }
 
 namespace cuberefresh {
@@ -191,7 +192,7 @@ private:
     QLabel* Label8 = nullptr;
     QLineEdit* errorfilename = nullptr;
     QPushButton* BrowseButton = nullptr;
-    QListWidget* progressList = nullptr;
+    host::ProgressList* progressList = nullptr;
     QFileDialog* BrowseDialog = nullptr;
 
     int shownPage_ = 0;

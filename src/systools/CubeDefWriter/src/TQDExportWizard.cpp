@@ -4,6 +4,7 @@
 
 #include "host/Error.h"
 #include "host/MessageBox.h"
+#include "host/ProgressList.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -169,7 +170,7 @@ void TQDExportWizard::buildWindow()
     ToPattern = named(new QLineEdit(QStringLiteral("%XXX%"), exportPage), "ToPattern",
                       QStringLiteral("Specify a \"target pattern\", e.g. %XXX%."));
     ToPattern->setEnabled(false);
-    progressList = named(new QListWidget(exportPage), "progressList", QStringLiteral("Progress of the export"));
+    progressList = named(new host::ProgressList(exportPage), "progressList", QStringLiteral("Progress of the export"));
     auto* exportLayout = new QGridLayout(exportPage);
     exportLayout->addWidget(Label3, 0, 0);
     exportLayout->addWidget(tqd_filename, 0, 1, 1, 3);
@@ -281,10 +282,8 @@ void TQDExportWizard::setTabsEnabled(std::initializer_list<int> tabs, bool enabl
 
 void TQDExportWizard::put_progres_message(const QString& message)
 {
-    progressList->addItem(message);
-    progressList->setCurrentRow(progressList->count() - 1);
-    progressList->scrollToItem(progressList->currentItem());
-    repaint();
+    // The list scrolls to the line and the window repaints at most a few dozen times a second.
+    progressList->appendLine(message);
 }
 
 void TQDExportWizard::handle_error(const QString& message)

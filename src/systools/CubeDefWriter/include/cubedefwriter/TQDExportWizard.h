@@ -22,6 +22,10 @@ class QComboBox;
 class QPushButton;
 class QTabWidget;
 
+namespace host {
+class ProgressList;
+}
+
 // The export program's only window: a wizard of four pages that connects to an OLAP server, lets
 // the user choose a database, the cubes with their export names, the dimensions and the document
 // file, and writes the document, showing the writer's progress lines. Given a command line with
@@ -163,7 +167,7 @@ private:
     QLineEdit* FromPattern = nullptr;
     QLabel* LbToPattern = nullptr;
     QLineEdit* ToPattern = nullptr;
-    QListWidget* progressList = nullptr;
+    host::ProgressList* progressList = nullptr;
 
     std::shared_ptr<olap::OlapServer> olapServer;
     std::shared_ptr<olap::OlapDatabase> olapDatabase;

@@ -44,6 +44,8 @@ void MetaSelReport::showProgressWindow()
 {
     progress_ = std::make_unique<frmProgress>();
     progress_->show();
+    // A new window is painted at the first chance.
+    eventsPacer_ = host::RepaintPacer();
 }
 
 void MetaSelReport::unloadProgressWindow()
@@ -68,6 +70,9 @@ void MetaSelReport::setStatus(const QString& status)
 // other windows).
 void MetaSelReport::letEventsRun()
 {
+    if (!eventsPacer_.due())
+        return;
+    eventsPacer_.shown();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cubereports/Constants.h"
 #include "cubereports/ReportTables.h"
+#include "host/RepaintPacer.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,7 +78,9 @@ protected:
     void unloadProgressWindow();
     void addProgress(float amount);
     void setStatus(const QString& status);
-    static void letEventsRun();
+    // Lets queued window events run, so that the progress window repaints: at most a few dozen
+    // times a second, however often the report calls it.
+    void letEventsRun();
 
     // The page frame all three reports write: header, optional index, one section per object,
     // footer; then the page is opened. See ReportPage.cpp.
@@ -109,6 +112,7 @@ private:
     std::shared_ptr<olap::OlapServer> server_;
     QString serverName_;
     std::unique_ptr<frmProgress> progress_;
+    host::RepaintPacer eventsPacer_;
 };
 
 } // namespace cubereports

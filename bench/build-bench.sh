@@ -1,0 +1,17 @@
+# Sourced by the benchmarks' run.sh: builds one benchmark program.
+#   bench_build <target> <components> [build folder]
+# Without a folder the benchmark gets a build of its own, build-bench-<target> at the checkout's
+# root, configured with the benchmarks on and only the components named (;-separated). A folder
+# given is only built, not configured: it must already hold the target. Prints the program's path.
+bench_build() {
+  local target=$1 components=$2 build=${3:-}
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  if [[ -z $build ]]; then
+    build=$root/build-bench-$target
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVYX_BENCH=ON \
+      -DQVYX_COMPONENTS="$components" >/dev/null
+  fi
+  cmake --build "$build" --target "$target" -j4 >/dev/null
+  echo "$build/bin/$target"
+}

@@ -1,0 +1,260 @@
+#include "StateJournal.h"
+
+#include "RepositoryFiles.h"
+#include "olap/OlapError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace olap::detail {
+
+namespace {
+
+using Line = nlohmann::ordered_json;
+
+QString journalWhat()
+{
+    return QStringLiteral("OLAP process states");
+}
+
+// A processing key is its parts (kind, names) joined by line ends; names hold no control
+// characters, so the parts come back unchanged.
+QByteArray lineOf(const StateRecord& record)
+{
+    Line objects = Line::array();
+    for (const QString& key : record.keys) {
+        Line parts = Line::array();
+        for (const QString& part : key.split(QLatin1Char('\n')))
+            parts.push_back(part.toStdString());
+        objects.push_back(std::move(parts));
+    }
+    Line line;
+    line["processState"] = record.state;
+    line["lastProcessed"] = record.lastProcessed.toUTC().toString(Qt::ISODate).toStdString();
+    line["objects"] = std::move(objects);
+    return QByteArray::fromStdString(line.dump()) + '\n';
+}
+
+// The record of one whole line; the problem in `problem` when the line is not one.
+bool recordOf(const char* begin, const char* end, StateRecord& record, QString& problem)
+{
+    Line line;
+    try {
+        line = Line::parse(begin, end);
+    } catch (const Line::parse_error&) {
+        problem = QStringLiteral("it is not JSON");
+        return false;
+    }
+    if (!line.is_object() || line.size() != 3 || !line.contains("processState") || !line.contains("lastProcessed")
+        || !line.contains("objects")) {
+        problem = QStringLiteral("it must be an object of \"processState\", \"lastProcessed\" and \"objects\"");
+        return false;
+    }
+    const Line& state = line["processState"];
+    if (!state.is_number_integer() || state.get<std::int64_t>() < 0 || state.get<std::int64_t>() > INT32_MAX) {
+        problem = QStringLiteral("\"processState\" must be a whole number from 0 to 2147483647");
+        return false;
+    }
+    record.state = state.get<int>();
+    const Line& time = line["lastProcessed"];
+    record.lastProcessed = time.is_string()
+        ? QDateTime::fromString(QString::fromStdString(time.get<std::string>()), Qt::ISODate).toUTC()
+        : QDateTime();
+    if (!record.lastProcessed.isValid()) {
+        problem = QStringLiteral("\"lastProcessed\" must be a date and time such as 2024-03-31T18:45:00Z");
+        return false;
+    }
+    const Line& objects = line["objects"];
+    record.keys.clear();
+    bool ok = objects.is_array();
+    for (const Line& object : ok ? objects : Line::array()) {
+        QStringList parts;
+        ok = object.is_array() && !object.empty();
+        for (const Line& part : ok ? object : Line::array()) {
+            ok = ok && part.is_string();
+            if (ok)
+                parts.append(QString::fromStdString(part.get<std::string>()));
+        }
+        if (!ok)
+            break;
+        record.keys.append(parts.join(QLatin1Char('\n')));
+    }
+    if (!ok)
+        problem = QStringLiteral("\"objects\" must be a list of lists of names");
+    return ok;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failure to close is seen.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+StateJournal::StateJournal(QString path) : path_(std::move(path)) {}
+
+void StateJournal::startOver(dev_t device, ino_t inode)
+{
+    seen_ = true;
+    device_ = device;
+    inode_ = inode;
+    offset_ = 0;
+    lines_ = 0;
+    entries_ = 0;
+    keys_.clear();
+}
+
+void StateJournal::count(const StateRecord& record)
+{
+    ++lines_;
+    entries_ += record.keys.size();
+    for (const QString& key : record.keys)
+        keys_.insert(key);
+}
+
+void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply, const QString& source)
+{
+    const auto unreadable = [&](int error) {
+        throw OlapError(ErrorCode::DocumentUnreadable,
+                        QStringLiteral("Cannot read the OLAP process states '%1': %2.")
+                            .arg(path_, QString::fromLocal8Bit(std::strerror(error))),
+                        source);
+    };
+    Descriptor fd(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno != ENOENT)
+            unreadable(errno);
+        // No processing since the document was made: its own states hold.
+        startOver(0, 0);
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        unreadable(errno);
+    // A journal written anew is read from its start; it holds the latest state of every object.
+    if (!seen_ || info.st_dev != device_ || info.st_ino != inode_ || info.st_size < offset_)
+        startOver(info.st_dev, info.st_ino);
+    if (info.st_size == offset_)
+        return;
+
+    QByteArray bytes(qsizetype(info.st_size - offset_), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd.get(), bytes.data() + got, size_t(bytes.size() - got), offset_ + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            unreadable(errno);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    // Only whole lines count: a line without its end is still being written, or was cut short.
+    const char* data = bytes.constData();
+    qsizetype start = 0;
+    StateRecord record;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start)) {
+        QString problem;
+        if (!recordOf(data + start, data + end, record, problem))
+            throw OlapError(ErrorCode::DocumentMalformed,
+                            QStringLiteral("OLAP process states '%1': line %2 is not a record of processing: %3.")
+                                .arg(path_)
+                                .arg(lines_ + 1)
+                                .arg(problem),
+                            source);
+        count(record);
+        offset_ += end + 1 - start;
+        start = end + 1;
+        apply(record);
+    }
+}
+
+void StateJournal::append(const StateRecord& record, mode_t permissions, const QString& source)
+{
+    const QByteArray line = lineOf(record);
+    const auto failed = [&](const char* step) {
+        writeFailed(journalWhat(), path_, QString::fromLatin1(step), errno, source);
+    };
+    Descriptor fd(::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        failed("cannot open it");
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        failed("cannot examine it");
+    const bool created = info.st_size == 0;
+    if (created && ::fchmod(fd.get(), permissions) != 0)
+        failed("cannot give it its permissions");
+    if (created && (!seen_ || info.st_dev != device_ || info.st_ino != inode_))
+        startOver(info.st_dev, info.st_ino);
+    // What lies past the last whole line read is what a crash left of a line: it never counted,
+    // and the new line must not be joined to it. A whole line there would be one this program has
+    // not read, which the lock rules out; it is kept and nothing is added.
+    if (info.st_size > offset_) {
+        const bool sameFile = seen_ && info.st_dev == device_ && info.st_ino == inode_;
+        QByteArray tail(qsizetype(info.st_size - offset_), '\n');
+        if (!sameFile || ::pread(fd.get(), tail.data(), size_t(tail.size()), offset_) != tail.size()
+            || tail.contains('\n')) {
+            errno = EBUSY;
+            failed("it was changed by another program that did not hold the lock");
+        }
+        if (::ftruncate(fd.get(), offset_) != 0)
+            failed("cannot cut off an unfinished line");
+    }
+    if (!writeAll(fd.get(), line))
+        failed("cannot add a line");
+    if (::fsync(fd.get()) != 0)
+        failed("cannot flush it");
+    if (fd.close() != 0)
+        failed("cannot close it");
+    if (created)
+        syncFolderOf(path_);
+    count(record);
+    offset_ += line.size();
+}
+
+bool StateJournal::wantsRewrite() const
+{
+    // Rewriting costs a line per object named; it waits until at least as many lines were added
+    // since, so that processing still writes a bounded amount per object on average.
+    return entries_ > 2 * qint64(keys_.size()) + 64;
+}
+
+void StateJournal::rewrite(const std::vector<StateRecord>& records, mode_t permissions, const QString& source)
+{
+    QByteArray bytes;
+    for (const StateRecord& record : records)
+        bytes += lineOf(record);
+    replaceFile(journalWhat(), path_, bytes, permissions, source);
+    const FileStamp stamp = stampOf(path_);
+    startOver(stamp.device, stamp.inode);
+    for (const StateRecord& record : records)
+        count(record);
+    offset_ = bytes.size();
+}
+
+} // namespace olap::detail

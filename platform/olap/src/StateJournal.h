@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <sys/types.h>
+#include <vector>
+
+namespace olap::detail {
+
+// What one processing set: the same state and time for every object it processed (a cube with its
+// private dimensions and partitions). Objects are named by their processing keys.
+struct StateRecord {
+    int state = 0;
+    QDateTime lastProcessed; // UTC
+    QStringList keys;
+};
+
+// The processing states written since a database document was made: a journal beside the document,
+// "<document>.states", one line per processing. Processing appends its line, so that it writes a
+// bounded amount whatever the size of the database; readers take only the lines added since they
+// last looked. A line counts once its line end is on disk, so a write cut short by a crash leaves
+// no part of itself behind. Writers hold the document's lock; readers need none.
+class StateJournal {
+public:
+    explicit StateJournal(QString path);
+
+    const QString& path() const { return path_; }
+
+    // Hands the records added since the last reading to apply, in order; all of them when this is
+    // the first reading or the journal was replaced meanwhile. Raises DocumentMalformed for a line
+    // that is not a record.
+    void readNew(const std::function<void(const StateRecord&)>& apply, const QString& source);
+
+    // Adds a record after everything read so far; readNew must have read the journal to its end
+    // under the same lock. `permissions` are given to a journal that this call creates. Raises
+    // RepositoryWriteFailed.
+    void append(const StateRecord& record, mode_t permissions, const QString& source);
+
+    // Whether the journal holds so many superseded records that it should be written anew.
+    bool wantsRewrite() const;
+    // The processing keys that the journal names.
+    const QSet<QString>& keys() const { return keys_; }
+    // Replaces the journal by one holding just these records, as one step.
+    void rewrite(const std::vector<StateRecord>& records, mode_t permissions, const QString& source);
+
+private:
+    void startOver(dev_t device, ino_t inode);
+    void count(const StateRecord& record);
+
+    QString path_;
+    bool seen_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    off_t offset_ = 0;   // the end of the last whole line read
+    qint64 lines_ = 0;   // whole lines read, for the messages
+    qint64 entries_ = 0; // object entries of those lines
+    QSet<QString> keys_;
+};
+
+} // namespace olap::detail
