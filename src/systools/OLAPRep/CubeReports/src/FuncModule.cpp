@@ -123,6 +123,11 @@ QString AggregateFunctionText(std::int32_t aggregateFunction)
     }
 }
 
+bool IsReported(const olap::OlapStore& store)
+{
+    return !store.IsTemporary();
+}
+
 QString SizeInMB(const olap::OlapStore& store)
 {
     try {

@@ -75,9 +75,11 @@ void MetaSelCube::LoadList()
             }
             const auto cubes = database->ChildStores();
             const int cubeCount = cubes.Count();
-            count16(int(listTable_.size()) + cubeCount, QStringLiteral("cubes"));
             for (int j = 1; j <= cubeCount; ++j) {
                 const auto cube = cubes.Item(j);
+                if (!IsReported(*cube))
+                    continue;
+                count16(int(listTable_.size()) + 1, QStringLiteral("cubes"));
                 listTable_.push_back({database->Name(), cube->Name(), SizeInMB(*cube) + QStringLiteral(" MB"),
                                       ProcessedText(cube->ProcessState()), false});
             }
@@ -154,9 +156,15 @@ bool MetaSelCube::GetCubePartitions(const std::shared_ptr<olap::OlapStore>& obj,
 {
     try {
         requireObjects(obj, tempCube);
+        // A virtual cube has no partitions: its child stores are its source cubes.
+        if (obj->SubType() == 1)
+            return true;
         const auto partitions = obj->ChildStores();
-        for (int i = 1; i <= partitions.Count(); ++i)
-            GetPartitionInfo(partitions.Item(i), tempCube);
+        for (int i = 1; i <= partitions.Count(); ++i) {
+            const auto partition = partitions.Item(i);
+            if (IsReported(*partition))
+                GetPartitionInfo(partition, tempCube);
+        }
         return true;
     } catch (const std::exception&) {
         return false;
@@ -231,13 +239,12 @@ bool MetaSelCube::GetDimensionInfo(const std::shared_ptr<olap::OlapDimension>& o
             dimension->setDimName(obj->Name());
             dimension->setDimType(QStringLiteral("Shared"));
         } else {
-            // A private dimension is named after its cube: the cube's name, one separator, its own name.
-            // A virtual cube shows the private dimensions of its source cubes under their own cube's
-            // name; those keep their whole name rather than lose a part that is not a prefix.
+            // A private dimension is named after its cube: the cube's name, "^" and its own name. A
+            // virtual cube shows the private dimensions of its source cubes under their own cube's
+            // name ("Sales^Pay" in the virtual cube "Sale"); those keep their whole name.
             const QString name = obj->Name();
-            const QString cubeName = tempCube->CubeName();
-            const bool ownPrefix = name.size() > cubeName.size() && name.startsWith(cubeName);
-            dimension->setDimName(ownPrefix ? name.mid(cubeName.size() + 1) : name);
+            const QString ownPrefix = tempCube->CubeName() + QLatin1Char('^');
+            dimension->setDimName(name.startsWith(ownPrefix) ? name.mid(ownPrefix.size()) : name);
             dimension->setDimType(QStringLiteral("Private"));
         }
         if (chosen(cinDimLevelName))

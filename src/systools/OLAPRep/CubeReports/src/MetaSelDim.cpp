@@ -160,6 +160,8 @@ void MetaSelDim::GetDimensionCubes(const olap::OlapDimension& dimension, const o
 {
     const QString name = dimension.Name();
     for (const auto& cube : database.ChildStores()) {
+        if (!IsReported(*cube))
+            continue;
         for (const auto& cubeDimension : cube->Dimensions()) {
             if (cubeDimension->Name() != name)
                 continue;

@@ -123,6 +123,8 @@ void MetaSelRole::GetRoleCubes(const olap::OlapRole& role, const olap::OlapStore
 {
     const QString name = role.Name();
     for (const auto& cube : database.ChildStores()) {
+        if (!IsReported(*cube))
+            continue;
         for (const auto& cubeRole : cube->Roles()) {
             if (cubeRole->Name() != name)
                 continue;

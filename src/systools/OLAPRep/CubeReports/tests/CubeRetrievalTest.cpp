@@ -97,28 +97,75 @@ TEST_F(CubeRetrieval, DimensionsSharedAndPrivateWithTheCubesLevelSettings)
     EXPECT_EQ(withoutLevels->Dimensions()->Item(1)->Levels()->Count(), 0);
 }
 
-TEST_F(CubeRetrieval, AVirtualCubeKeepsTheWholeNameOfASourceCubesPrivateDimension)
-{
-    repository.write(QStringLiteral("virt"), QStringLiteral("v.json"), R"json({
+// A database with a regular cube and two virtual cubes over it, one of whose names begins the
+// regular cube's name.
+class VirtualCubes : public CubeRetrieval {
+protected:
+    VirtualCubes()
+    {
+        repository.write(QStringLiteral("virt"), QStringLiteral("v.json"), R"json({
   "name": "V",
   "dimensions": [ { "name": "Store" } ],
   "cubes": [
-    { "name": "Sales", "dimensions": [ { "shared": "Store" }, { "name": "Pay" } ], "measures": [ { "name": "M" } ] },
+    { "name": "Sales", "dimensions": [ { "shared": "Store" }, { "name": "Pay" } ], "measures": [ { "name": "M" } ],
+      "partitions": [ { "name": "Sales" }, { "name": "~Sales rebuild", "isTemporary": true }, { "name": "Sales 2" } ] },
     { "name": "Sales and More", "subType": 1, "sourceCubes": [ "Sales" ], "dimensions": [ "Store", "Sales^Pay" ],
+      "measures": [ { "name": "M", "sourceColumn": "[Sales].[M]" } ] },
+    { "name": "Sale", "subType": 1, "sourceCubes": [ "Sales" ], "dimensions": [ "Store", "Sales^Pay" ],
       "measures": [ { "name": "M", "sourceColumn": "[Sales].[M]" } ] }
   ]
 })json");
+        virt.Connect(QStringLiteral("virt"));
+    }
+
+    std::shared_ptr<olap::OlapStore> store(const QString& cube) const
+    {
+        return virt.ChildStores().Item(1)->ChildStores().Item(cube);
+    }
+    std::shared_ptr<cubemodel::clsCube> model(const QString& cube) const
+    {
+        auto result = cubemodel::clsCube::create();
+        result->setCubeName(cube);
+        return result;
+    }
+
     olap::OlapServer virt;
-    virt.Connect(QStringLiteral("virt"));
-    const auto database = virt.ChildStores().Item(1);
-    for (const char* name : {"Sales", "Sales and More"}) {
-        auto model = cubemodel::clsCube::create();
-        model->setCubeName(QLatin1String(name));
-        report.GetCubeDimensions(database->ChildStores().Item(QLatin1String(name)), model);
-        ASSERT_EQ(model->Dimensions()->Count(), 2) << name;
-        EXPECT_EQ(model->Dimensions()->Item(2)->DimType(), QStringLiteral("Private"));
-        EXPECT_EQ(model->Dimensions()->Item(2)->DimName(),
-                  QLatin1String(name) == QLatin1String("Sales") ? QStringLiteral("Pay") : QStringLiteral("Sales^Pay"));
+};
+
+// A private dimension loses the cube's name and "^" only when it is the cube's own; a virtual cube
+// keeps the whole name of a source cube's private dimension, even when its own name begins it.
+TEST_F(VirtualCubes, APrivateDimensionLosesOnlyItsOwnCubesName)
+{
+    const struct {
+        const char* cube;
+        const char* shown;
+    } cases[] = {
+        {"Sales", "Pay"},
+        {"Sales and More", "Sales^Pay"},
+        {"Sale", "Sales^Pay"},
+    };
+    for (const auto& c : cases) {
+        const auto cube = model(QString::fromUtf8(c.cube));
+        report.GetCubeDimensions(store(cube->CubeName()), cube);
+        ASSERT_EQ(cube->Dimensions()->Count(), 2) << c.cube;
+        EXPECT_EQ(cube->Dimensions()->Item(2)->DimType(), QStringLiteral("Private")) << c.cube;
+        EXPECT_EQ(cube->Dimensions()->Item(2)->DimName(), QString::fromUtf8(c.shown)) << c.cube;
+    }
+}
+
+// A regular cube's temporary partition is left out; a virtual cube has no partitions (its child
+// stores are its source cubes).
+TEST_F(VirtualCubes, PartitionsLeaveOutTemporaryOnesAndVirtualCubesHaveNone)
+{
+    const auto sales = model(QStringLiteral("Sales"));
+    EXPECT_TRUE(report.GetCubePartitions(store(QStringLiteral("Sales")), sales));
+    EXPECT_EQ(texts(sales->Partitions(), [](const cubemodel::clsPartition& p) { return p.PartName(); }),
+              (QStringList{QStringLiteral("Sales"), QStringLiteral("Sales 2")}));
+
+    for (const char* name : {"Sales and More", "Sale"}) {
+        const auto cube = model(QLatin1String(name));
+        EXPECT_TRUE(report.GetCubePartitions(store(cube->CubeName()), cube)) << name;
+        EXPECT_EQ(cube->Partitions()->Count(), 0) << name;
     }
 }
 

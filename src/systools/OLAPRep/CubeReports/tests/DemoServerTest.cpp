@@ -25,12 +25,16 @@ protected:
             repository.write(QStringLiteral("demo"), name, json);
     }
 
-    void run(MetaSelReport& report, int sections)
+    // Returns the page.
+    QByteArray run(MetaSelReport& report, int sections)
     {
         QStringList objects;
         modal.then(QStringLiteral("frmInfo"), [&](QWidget& form) {
-                 for (const QString& row : dlg::listed(form))
+                 for (const QString& row : dlg::listed(form)) {
                      objects << row.section(u'|', 1, 1);
+                     for (const QString& temporary : temporaries)
+                         EXPECT_FALSE(row.contains(temporary)) << row.toStdString();
+                 }
                  dlg::checkObjects(form, objects);
                  QList<int> rows;
                  for (int n = 1; n <= sections; ++n)
@@ -43,16 +47,25 @@ protected:
         report.setServerName(QStringLiteral("demo"));
         report.setInitMode(imApplication);
         report.ShowForm();
-        ASSERT_FALSE(objects.isEmpty());
-        ASSERT_EQ(report.pageFiles().size(), 1);
+        EXPECT_FALSE(objects.isEmpty());
+        if (report.pageFiles().size() != 1) {
+            ADD_FAILURE() << "one page expected";
+            return {};
+        }
         const QByteArray page = reportstest::readFile(report.pageFiles().first());
         EXPECT_TRUE(page.endsWith("</body></html>\r\n"));
         for (const QString& object : objects)
             EXPECT_TRUE(page.contains(asciiOf(markup::html(object)))) << object.toStdString();
+        // The demo's temporary cube and partition are left out everywhere.
+        for (const QString& temporary : temporaries)
+            EXPECT_FALSE(page.contains(asciiOf(markup::html(temporary)))) << temporary.toStdString();
         for (char c : page)
-            ASSERT_TRUE(c > 0) << "the page is not plain ASCII";
+            EXPECT_TRUE(c > 0) << "the page is not plain ASCII";
         EXPECT_TRUE(boxes.shown().isEmpty());
+        return page;
     }
+
+    const QStringList temporaries{QStringLiteral("Budget Draft"), QStringLiteral("~Sales rebuild")};
 
     static QByteArray asciiOf(const QString& text);
 };
@@ -70,7 +83,20 @@ QByteArray DemoServer::asciiOf(const QString& text)
 TEST_F(DemoServer, CubeReport)
 {
     MetaSelCube report;
-    run(report, cinEnd - 1);
+    const QList<QByteArray> lines = run(report, cinEnd - 1).split('\n');
+
+    // The virtual cube's partition table holds its header and no rows.
+    const auto at = [&](const QByteArray& text, qsizetype from) {
+        for (qsizetype i = from; i < lines.size(); ++i)
+            if (lines[i].contains(text))
+                return i;
+        return qsizetype(-1);
+    };
+    const qsizetype cube = at("<TD valign='top'>Sales &amp; Warehouse</TD>", 0);
+    ASSERT_GE(cube, 0);
+    const qsizetype partitions = at("<B>Partition Name</B>", cube);
+    ASSERT_GE(partitions, 0);
+    EXPECT_EQ(lines.value(partitions + 1), "</TABLE>\r");
 }
 
 TEST_F(DemoServer, DimensionReport)

@@ -108,6 +108,28 @@ TEST_F(RoleReport, CubesCarryARoleOfExactlyTheSameName)
     EXPECT_EQ(roles->Item(1)->Users()->Count(), 0);  // users were not chosen
 }
 
+// A temporary cube is left out of the cubes that carry a role.
+TEST_F(RoleReport, ATemporaryCubeIsNotListedUnderTheRole)
+{
+    repository.write(QStringLiteral("drafts"), QStringLiteral("d.json"), R"json({
+  "name": "D",
+  "roles": [ { "name": "Readers" } ],
+  "cubes": [
+    { "name": "Kept", "measures": [ { "name": "M" } ], "roles": [ { "name": "Readers" } ] },
+    { "name": "Draft", "isTemporary": true, "measures": [ { "name": "M" } ], "roles": [ { "name": "Readers" } ] }
+  ]
+})json");
+    scriptOnePass({QStringLiteral("Readers")}, {rinCube}, true);
+    auto report = makeReport();
+    report->setServerName(QStringLiteral("drafts"));
+    report->ShowForm();
+    ASSERT_EQ(report->pageFiles().size(), 1);
+    const auto cubes = report->roles()->Item(1)->CubesInRole();
+    ASSERT_EQ(cubes->Count(), 1);
+    EXPECT_EQ(cubes->Item(1)->CubeName(), QStringLiteral("Kept"));
+    EXPECT_FALSE(reportstest::readFile(report->pageFiles().first()).contains("Draft"));
+}
+
 TEST(UserLists, SplitAtSemicolons)
 {
     const struct {

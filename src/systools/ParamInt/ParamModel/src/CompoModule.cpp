@@ -8,11 +8,26 @@ const QString CreateParameterTableSql = QStringLiteral(
 
 const QString SelectParametersSql = QStringLiteral("SELECT * FROM GENERIC.PARAMETERS");
 
+namespace {
+
+// text between two quote characters, each one inside written twice.
+QString quoted(const QString& text, QChar quote)
+{
+    QString inner = text;
+    inner.replace(quote, QString(2, quote));
+    return quote + inner + quote;
+}
+
+} // namespace
+
 QString SqlLiteral(const QString& value)
 {
-    QString text = value;
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    return quoted(value, QLatin1Char('\''));
+}
+
+QString SqlIdentifier(const QString& name)
+{
+    return quoted(name, QLatin1Char('"'));
 }
 
 QString DeleteClusterRowsSql(const QString& clusterName)
@@ -22,7 +37,7 @@ QString DeleteClusterRowsSql(const QString& clusterName)
 
 QString DropRunScriptSql(const QString& clusterName)
 {
-    return QStringLiteral("DROP SCRIPT \"GENERIC\".\"RUN_") + clusterName + QLatin1Char('"');
+    return QStringLiteral("DROP SCRIPT \"GENERIC\".") + SqlIdentifier(QStringLiteral("RUN_") + clusterName);
 }
 
 QString InsertParameterRowSql(const QString& clusterName, const QString& propertyKey, const QString& schemaName,

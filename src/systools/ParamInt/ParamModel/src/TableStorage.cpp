@@ -234,7 +234,10 @@ QString VYXCluster::DeleteFromBB(ado::Connection& conn, bool* rowsDeleted) const
 {
     if (rowsDeleted)
         *rowsDeleted = false;
-    if (!IsValidClusterName(clusterName_))
+    // Any stored name can be deleted, whether or not it keeps the naming rule (rows written by another
+    // tool or an older version): the statements carry it quoted. Only the name of the global rows is
+    // never a cluster's.
+    if (clusterName_ == QLatin1String(ReservedClusterName))
         return QStringLiteral("The cluster \"%1\" cannot be deleted from BB: %2")
             .arg(clusterName_, ClusterNameError(clusterName_));
 

@@ -39,9 +39,26 @@ TEST(StatementTest, QuotesEveryApostropheOfALiteral)
     EXPECT_EQ(CompoModule::DeleteClusterRowsSql("O'X"), "DELETE FROM GENERIC.PARAMETERS WHERE \"Cluster\" = 'O''X'");
 }
 
-// A name that breaks the rule never reaches the server: the operations answer with the rule's
-// text before they touch the connection (which here is not even open).
-TEST(StatementTest, SaveAndDeleteRefuseNamesOutsideTheRule)
+// The script name stands as one quoted identifier whatever the stored cluster name holds.
+TEST(StatementTest, TheScriptNameIsAQuotedIdentifier)
+{
+    const struct {
+        const char* cluster;
+        const char* statement;
+    } cases[] = {
+        {"old-one", "DROP SCRIPT \"GENERIC\".\"RUN_old-one\""},
+        {"lower case", "DROP SCRIPT \"GENERIC\".\"RUN_lower case\""},
+        {"A\"; DROP SCRIPT \"GENERIC\".\"RUN_B", "DROP SCRIPT \"GENERIC\".\"RUN_A\"\"; DROP SCRIPT \"\"GENERIC\"\".\"\"RUN_B\""},
+        {"O'X", "DROP SCRIPT \"GENERIC\".\"RUN_O'X\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompoModule::DropRunScriptSql(QString::fromUtf8(c.cluster)), QString::fromUtf8(c.statement)) << c.cluster;
+}
+
+// Saving under a name that breaks the rule never reaches the server: the answer is the rule's text
+// before the connection (which here is not even open) is touched. Deleting goes to the server for
+// any stored name but the reserved one, whose rows are the global parameters.
+TEST(StatementTest, SaveRefusesNamesOutsideTheRuleDeleteOnlyTheReservedOne)
 {
     const struct {
         const char* name;
@@ -61,8 +78,11 @@ TEST(StatementTest, SaveAndDeleteRefuseNamesOutsideTheRule)
         ado::Connection closed;
         EXPECT_EQ(cluster->obj2BB(closed), QStringLiteral("The cluster \"%1\" cannot be saved: %2").arg(name, c.reason));
         bool rowsDeleted = true;
-        EXPECT_EQ(cluster->DeleteFromBB(closed, &rowsDeleted),
-                  QStringLiteral("The cluster \"%1\" cannot be deleted from BB: %2").arg(name, c.reason));
+        const QString deleted = cluster->DeleteFromBB(closed, &rowsDeleted);
+        if (name == QLatin1String("GENERIC"))
+            EXPECT_EQ(deleted, QStringLiteral("The cluster \"%1\" cannot be deleted from BB: %2").arg(name, c.reason));
+        else
+            EXPECT_TRUE(deleted.startsWith("Could not delete the cluster's parameters from BB.\r\n")) << c.name;
         EXPECT_FALSE(rowsDeleted);
     }
 }

@@ -193,6 +193,31 @@ TEST_F(StorageTest, DeleteOfAClusterWithoutScriptRemovesItsRowsAndSaysSo)
     EXPECT_TRUE(rows().isEmpty());
 }
 
+// Rows written by another tool or an older version under a name that breaks the naming rule load
+// and show; deleting them removes exactly that cluster's rows and script, and nothing of the others.
+TEST_F(StorageTest, DeleteRemovesAClusterWhoseStoredNameBreaksTheRule)
+{
+    conn.execute("INSERT INTO GENERIC.PARAMETERS (\"Cluster\", \"Property\", \"Value\") VALUES ('GENERIC', "
+                 "'FIRSTDAYOFWEEK', 'Monday')");
+    ASSERT_EQ(fullCluster("KEEP")->obj2BB(conn), "");
+    const QList<TableRow> before = rows();
+    for (const QString name : {"old-one", "lower", "Generic", "O'Neil", "A\" as x; DROP SCRIPT \"RUN_KEEP"}) {
+        conn.execute(CompoModule::InsertParameterRowSql(name, "HOSTNAME", "", "h"));
+        conn.execute(CompoModule::InsertParameterRowSql(name, "SELECTED", "WHSCOM12", "True"));
+        conn.execute("create or replace script \"GENERIC\"." + CompoModule::SqlIdentifier("RUN_" + name) + " as \r\n// x\r\n");
+        ASSERT_EQ(genericScripts().size(), 2) << name.toStdString();
+        auto cluster = model.Clusters()->Add(name);
+        ASSERT_TRUE(cluster) << name.toStdString();
+
+        bool rowsDeleted = false;
+        EXPECT_EQ(cluster->DeleteFromBB(conn, &rowsDeleted), "") << name.toStdString();
+        EXPECT_TRUE(rowsDeleted);
+        EXPECT_EQ(rows(), before) << name.toStdString();
+        EXPECT_EQ(genericScripts(), QStringList({"RUN_KEEP"})) << name.toStdString();
+        model.Clusters()->Delete(name);
+    }
+}
+
 TEST_F(StorageTest, DeleteThatCannotRemoveTheRowsSaysWhatFailed)
 {
     auto cluster = model.Clusters()->Add("C1");
@@ -206,7 +231,8 @@ TEST_F(StorageTest, DeleteThatCannotRemoveTheRowsSaysWhatFailed)
     EXPECT_EQ(genericScripts(), QStringList({"RUN_C1"})) << "the drop is not sent";
 }
 
-// The global rows live under the name GENERIC; a cluster of that name is never saved or deleted.
+// The global rows live under the name GENERIC; a cluster of that name is never saved or deleted,
+// and a cluster whose name differs from it in letter case touches its own rows only.
 TEST_F(StorageTest, TheReservedNameNeverTouchesTheGlobalRows)
 {
     conn.execute("INSERT INTO GENERIC.PARAMETERS (\"Cluster\", \"Property\", \"Value\") VALUES ('GENERIC', "

@@ -332,6 +332,40 @@ TEST_F(ParameterWindowTest, ARenameTheServerRefusesChangesNothing)
     EXPECT_FALSE(window->cnBBconn().inTransaction());
 }
 
+// Rows stored by another tool under names that break the naming rule: the list shows them, Delete
+// removes them with their scripts, and a rename moves one away to a name within the rule.
+TEST_F(ParameterWindowTest, AClusterStoredUnderANameOutsideTheRuleCanBeDeletedAndRenamedAway)
+{
+    createTable();
+    saveClusters({"STAYS"});
+    for (const QString name : {"old-one", "lower"}) {
+        insertCluster(name, "host", "WHSCOM12");
+        admin.execute("create or replace script \"GENERIC\"." + parammodel::CompoModule::SqlIdentifier("RUN_" + name) +
+                      " as \r\n// x\r\n");
+    }
+    const QStringList staying = rows().filter(QRegularExpression("^STAYS\\|"));
+    ScriptedMessageBoxes boxes;
+    auto window = openWindow();
+    EXPECT_EQ(listed(*window), QStringList({"STAYS", "old-one", "lower"}));
+
+    select(*window, "old-one");
+    boxes.expect("Do you want to delete cluster old-one and the corresponding script from BB?", host::mb::Yes);
+    window->cmdDelete_Click();
+    EXPECT_EQ(boxes.shown().size(), 1) << "no warning";
+    EXPECT_EQ(listed(*window), QStringList({"STAYS", "lower"}));
+    EXPECT_EQ(genericScripts(), QStringList({"RUN_STAYS", "RUN_lower"}));
+
+    EXPECT_TRUE(window->RenameCluster("lower", "UPPER"));
+    EXPECT_EQ(boxes.shown().size(), 1) << "no warning";
+    EXPECT_EQ(listed(*window), QStringList({"STAYS", "UPPER"}));
+    EXPECT_EQ(genericScripts(), QStringList({"RUN_STAYS", "RUN_UPPER"}));
+    const QStringList all = rows();
+    EXPECT_EQ(all.filter(QRegularExpression("^STAYS\\|")), staying);
+    EXPECT_TRUE(all.contains("UPPER|HOSTNAME||host"));
+    EXPECT_TRUE(all.contains("UPPER|QUOR_VYX_READ_DIRECTORY|WHSCOM12|/in/whscom12"));
+    EXPECT_EQ(all.filter(QRegularExpression("^(old-one|lower)\\|")), QStringList());
+}
+
 TEST_F(ParameterWindowTest, NewAndEditOpenTheClusterDialogAndSelectItsClusterAfterwards)
 {
     createTable();

@@ -54,6 +54,10 @@ QString StorageModeText(std::int32_t storageMode);
 // "SUM", "COUNT", "MIN", "MAX" or "NONE".
 QString AggregateFunctionText(std::int32_t aggregateFunction);
 
+// Whether the reports show a cube or partition: a temporary one (IsTemporary) is left out of every
+// list, page section and index.
+bool IsReported(const olap::OlapStore& store);
+
 // The store's estimated size in megabytes with two decimals and the user's decimal separator, or
 // "0" when the size cannot be read or is not a number.
 QString SizeInMB(const olap::OlapStore& store);

@@ -101,8 +101,8 @@ public:
     // gone: a script that does not exist (any more) is reported, but the rows' deletion stands, as
     // the cluster's end on the server is reached all the same; any other failure takes back the
     // rows' deletion too. Transactions as for obj2BB: in the caller's transaction a result with
-    // *rowsDeleted false means the caller must roll back. A name that fails IsValidClusterName sends
-    // nothing.
+    // *rowsDeleted false means the caller must roll back. Any stored name is deleted, also one that
+    // breaks the naming rule; only the reserved name GENERIC (the global rows) sends nothing.
     QString DeleteFromBB(ado::Connection& conn, bool* rowsDeleted = nullptr) const;
 
     // Reads a scalar property by its name, without regard to case ("Password" finds PassWord);
