@@ -6,10 +6,6 @@
 
 namespace bbodbc::statement {
 
-namespace {
-
-using broadbase::ColumnType;
-
 broadbase::Session& sessionOf(Statement& stmt)
 {
     if (!stmt.connection->session)
@@ -17,26 +13,13 @@ broadbase::Session& sessionOf(Statement& stmt)
     return *stmt.connection->session;
 }
 
+namespace {
+
+using broadbase::ColumnType;
+
 std::uintptr_t number(SQLPOINTER value)
 {
     return reinterpret_cast<std::uintptr_t>(value);
-}
-
-// The date and time types have one verbose type and a code that tells them apart.
-SQLSMALLINT verboseType(SQLSMALLINT concise)
-{
-    return concise == SQL_TYPE_DATE || concise == SQL_TYPE_TIME || concise == SQL_TYPE_TIMESTAMP ? SQL_DATETIME
-                                                                                                 : concise;
-}
-
-SQLSMALLINT dateTimeCode(SQLSMALLINT concise)
-{
-    switch (concise) {
-    case SQL_TYPE_DATE: return SQL_CODE_DATE;
-    case SQL_TYPE_TIME: return SQL_CODE_TIME;
-    case SQL_TYPE_TIMESTAMP: return SQL_CODE_TIMESTAMP;
-    default: return 0;
-    }
 }
 
 bool knownCType(SQLSMALLINT cType)
@@ -57,6 +40,14 @@ bool knownCType(SQLSMALLINT cType)
 }
 
 } // namespace
+
+void showResult(Statement& stmt, std::unique_ptr<broadbase::Statement> result)
+{
+    stmt.closeCursor();
+    stmt.statement = std::move(result);
+    stmt.rowsFetched = 0;
+    stmt.statement->execute();
+}
 
 void prepare(Statement& stmt, const std::string& text)
 {
@@ -237,6 +228,22 @@ SqlType sqlTypeOf(const ColumnType& t)
                 false};
     }
     return {SQL_VARCHAR, 255, 0, 1020, 255, "VARCHAR", true, false};
+}
+
+SQLSMALLINT verboseType(SQLSMALLINT concise)
+{
+    return concise == SQL_TYPE_DATE || concise == SQL_TYPE_TIME || concise == SQL_TYPE_TIMESTAMP ? SQL_DATETIME
+                                                                                                 : concise;
+}
+
+SQLSMALLINT dateTimeCode(SQLSMALLINT concise)
+{
+    switch (concise) {
+    case SQL_TYPE_DATE: return SQL_CODE_DATE;
+    case SQL_TYPE_TIME: return SQL_CODE_TIME;
+    case SQL_TYPE_TIMESTAMP: return SQL_CODE_TIMESTAMP;
+    default: return 0;
+    }
 }
 
 const broadbase::ColumnInfo& column(Statement& stmt, SQLUSMALLINT number)
