@@ -474,11 +474,18 @@ private:
                                    : type.kind == ColumnType::Integer ? "INTEGER"
                                                                        : "BIGINT";
             const std::string name(first.text);
+            // The storage keeps a number beyond 64 bits, and the smallest 64-bit number reached by
+            // rounding, as a binary fraction: in a BIGINT column every such one is out of range.
+            const std::string check = type.kind == ColumnType::BigInt
+                                          ? "typeof(" + name + ") <> 'real' OR (" + name + " > "
+                                                + std::to_string(range->min) + " AND " + name + " < "
+                                                + std::to_string(range->max) + ")"
+                                          : "typeof(" + name + ") NOT IN ('integer', 'real') OR " + name
+                                                + " BETWEEN " + std::to_string(range->min) + " AND "
+                                                + std::to_string(range->max);
             edits_.push_back({t_[end - 1].end, t_[end - 1].end,
                               " CONSTRAINT " + quoteName(std::string(types::RangeMarker) + typeName + ":" + column)
-                                  + " CHECK (typeof(" + name + ") NOT IN ('integer', 'real') OR " + name
-                                  + " BETWEEN " + std::to_string(range->min) + " AND " + std::to_string(range->max)
-                                  + ")"});
+                                  + " CHECK (" + check + ")"});
         } else if (type.kind == ColumnType::Decimal || type.kind == ColumnType::Numeric) {
             if (type.length < 1 || type.length > Decimal::MaxPrecision || type.scale < 0 || type.scale > type.length)
                 throw ServerError(Failure::Syntax, "Invalid precision or scale for column " + column
