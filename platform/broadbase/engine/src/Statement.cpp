@@ -25,17 +25,6 @@ bool runsInStorage(sql::StatementKind kind)
 // Until the export function has run, its statement describes its one result column with this.
 constexpr const char* ExportResultPlaceholder = "SELECT '' AS \"EXPORT4INSTALLER\"";
 
-std::string sqlLiteral(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    return quoted + "'";
-}
-
 } // namespace
 
 Statement::Statement(Session& session, std::string_view text) : session_(&session)
@@ -71,7 +60,7 @@ Statement::Statement(Session& session, std::vector<ColumnInfo> columns, const st
             if (const long long* n = std::get_if<long long>(&value))
                 sql += std::to_string(*n);
             else if (const std::string* text = std::get_if<std::string>(&value))
-                sql += sqlLiteral(*text);
+                sql += sql::quoteText(*text);
             else
                 sql += "NULL";
         }
@@ -222,7 +211,7 @@ void Statement::runExport()
         db.exec("COMMIT");
     std::string query;
     for (const std::string& line : lines)
-        query += (query.empty() ? "SELECT " : " UNION ALL SELECT ") + sqlLiteral(line)
+        query += (query.empty() ? "SELECT " : " UNION ALL SELECT ") + sql::quoteText(line)
                  + (query.empty() ? " AS \"EXPORT4INSTALLER\"" : "");
     sqlite3_stmt* result = nullptr;
     const int rc = sqlite3_prepare_v2(db.handle(), query.data(), static_cast<int>(query.size()), &result, nullptr);

@@ -50,17 +50,6 @@ bool isOneOf(const Token& token, const std::array<std::string_view, N>& words)
            && std::any_of(words.begin(), words.end(), [&](std::string_view w) { return token.isWord(w); });
 }
 
-std::string textLiteral(std::string_view text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    return quoted + "'";
-}
-
 // The significant digits of a number literal's mantissa.
 std::size_t significantDigits(std::string_view number)
 {
@@ -329,7 +318,7 @@ private:
                 text.insert(0, t_[i - 1].text);
             }
         }
-        edits_.push_back({t_[first].begin, t_[i].end, textLiteral(text)});
+        edits_.push_back({t_[first].begin, t_[i].end, quoteText(text)});
     }
 
     void createTable()
@@ -398,7 +387,7 @@ private:
             const std::string name = quoteName(column.name);
             auto stored = [&](const std::string& value) {
                 return std::string(types::DecimalFunction) + "(" + value + ", " + std::to_string(column.type.length)
-                       + ", " + std::to_string(column.type.scale) + ", " + textLiteral(column.name) + ")";
+                       + ", " + std::to_string(column.type.scale) + ", " + quoteText(column.name) + ")";
             };
             changed += (changed.empty() ? "" : " OR ") + ("NEW." + name) + " IS NOT " + stored("NEW." + name)
                        + " COLLATE BINARY";
