@@ -120,9 +120,8 @@ Decimal asDecimal(broadbase::Statement& s, int col)
 
 // The text of a value: an exact number that the storage holds as a number (tables made before
 // exact numbers were kept as texts) is written out in plain digits, to the column's scale at least.
-std::string_view textOf(broadbase::Statement& s, int col, std::string& storage)
+std::string_view textOf(broadbase::Statement& s, int col, ValueType type, std::string& storage)
 {
-    const ValueType type = s.type(col);
     if (type == ValueType::Text || type == ValueType::Null || !isExact(s.column(col).type))
         return s.text(col);
     const Decimal value = asDecimal(s, col);
@@ -276,7 +275,8 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
 
     bool complete = true;
     SQLRETURN rc = SQL_SUCCESS;
-    if (s.type(col) == ValueType::Null) {
+    const ValueType valueType = s.type(col);
+    if (valueType == ValueType::Null) {
         if (indicator == nullptr)
             throw OdbcError("22002", "Indicator variable required but not supplied");
         *indicator = SQL_NULL_DATA;
@@ -285,14 +285,14 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
         std::string exactText;
         switch (cType) {
         case SQL_C_CHAR:
-            rc = putBytes(stmt.diag, textOf(s, col, exactText), offset, target, bufferLength, indicator, 1, 1,
-                          complete);
+            rc = putBytes(stmt.diag, textOf(s, col, valueType, exactText), offset, target, bufferLength, indicator,
+                          1, 1, complete);
             break;
         case SQL_C_WCHAR: {
             std::u16string local;
             std::u16string& wide = piecewise ? stmt.pieceWide : local;
             if (!piecewise || stmt.pieceOffset == 0)
-                wide = text::toUtf16(textOf(s, col, exactText));
+                wide = text::toUtf16(textOf(s, col, valueType, exactText));
             const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
             rc = putBytes(stmt.diag, bytes, offset, target, bufferLength, indicator, sizeof(SQLWCHAR),
                           sizeof(SQLWCHAR), complete);
