@@ -6,16 +6,16 @@
 
 namespace bbodbc::statement {
 
-namespace {
-
-using broadbase::ColumnType;
-
 broadbase::Session& sessionOf(Statement& stmt)
 {
     if (!stmt.connection->session)
         throw OdbcError("08003", "Connection not open");
     return *stmt.connection->session;
 }
+
+namespace {
+
+using broadbase::ColumnType;
 
 std::uintptr_t number(SQLPOINTER value)
 {
@@ -30,7 +30,9 @@ bool knownCType(SQLSMALLINT cType)
     case SQL_C_SLONG: case SQL_C_LONG: case SQL_C_ULONG:
     case SQL_C_SBIGINT: case SQL_C_UBIGINT:
     case SQL_C_STINYINT: case SQL_C_TINYINT: case SQL_C_UTINYINT: case SQL_C_BIT:
-    case SQL_C_DOUBLE: case SQL_C_FLOAT:
+    case SQL_C_DOUBLE: case SQL_C_FLOAT: case SQL_C_NUMERIC:
+    case SQL_C_TYPE_DATE: case SQL_C_TYPE_TIME: case SQL_C_TYPE_TIMESTAMP:
+    case SQL_C_DATE: case SQL_C_TIME: case SQL_C_TIMESTAMP:
         return true;
     default:
         return false;
@@ -38,6 +40,14 @@ bool knownCType(SQLSMALLINT cType)
 }
 
 } // namespace
+
+void showResult(Statement& stmt, std::unique_ptr<broadbase::Statement> result)
+{
+    stmt.closeCursor();
+    stmt.statement = std::move(result);
+    stmt.rowsFetched = 0;
+    stmt.statement->execute();
+}
 
 void prepare(Statement& stmt, const std::string& text)
 {
@@ -202,13 +212,38 @@ SqlType sqlTypeOf(const ColumnType& t)
     case ColumnType::BigInt: return {SQL_BIGINT, 19, 0, 8, 20, "BIGINT", false, true};
     case ColumnType::Real: return {SQL_DOUBLE, 15, 0, 8, 24, "DOUBLE", false, true};
     case ColumnType::Decimal:
-        return {SQL_DECIMAL, len, static_cast<SQLSMALLINT>(t.scale), static_cast<SQLLEN>(len + 2),
-                static_cast<SQLLEN>(len + 2), "DECIMAL", false, true};
+    case ColumnType::Numeric: {
+        // as text: a sign, the digits and the point
+        const bool decimal = t.kind == ColumnType::Decimal;
+        return {static_cast<SQLSMALLINT>(decimal ? SQL_DECIMAL : SQL_NUMERIC), len, static_cast<SQLSMALLINT>(t.scale),
+                static_cast<SQLLEN>(len + 2), static_cast<SQLLEN>(len + 2), decimal ? "DECIMAL" : "NUMERIC", false,
+                true};
+    }
+    case ColumnType::Date: return {SQL_TYPE_DATE, 10, 0, sizeof(SQL_DATE_STRUCT), 10, "DATE", false, false};
+    case ColumnType::Time: return {SQL_TYPE_TIME, 8, 0, sizeof(SQL_TIME_STRUCT), 8, "TIME", false, false};
+    case ColumnType::Timestamp:
+        return {SQL_TYPE_TIMESTAMP, 29, 9, sizeof(SQL_TIMESTAMP_STRUCT), 29, "TIMESTAMP", false, false};
     case ColumnType::Binary:
         return {SQL_VARBINARY, len, 0, static_cast<SQLLEN>(len), static_cast<SQLLEN>(len * 2), "VARBINARY", false,
                 false};
     }
     return {SQL_VARCHAR, 255, 0, 1020, 255, "VARCHAR", true, false};
+}
+
+SQLSMALLINT verboseType(SQLSMALLINT concise)
+{
+    return concise == SQL_TYPE_DATE || concise == SQL_TYPE_TIME || concise == SQL_TYPE_TIMESTAMP ? SQL_DATETIME
+                                                                                                 : concise;
+}
+
+SQLSMALLINT dateTimeCode(SQLSMALLINT concise)
+{
+    switch (concise) {
+    case SQL_TYPE_DATE: return SQL_CODE_DATE;
+    case SQL_TYPE_TIME: return SQL_CODE_TIME;
+    case SQL_TYPE_TIMESTAMP: return SQL_CODE_TIMESTAMP;
+    default: return 0;
+    }
 }
 
 const broadbase::ColumnInfo& column(Statement& stmt, SQLUSMALLINT number)
@@ -239,8 +274,9 @@ std::variant<std::string, SQLLEN> columnAttribute(Statement& stmt, SQLUSMALLINT 
     case SQL_DESC_LOCAL_TYPE_NAME: return std::string();
     case SQL_DESC_LITERAL_PREFIX:
     case SQL_DESC_LITERAL_SUFFIX: return std::string(t.isText ? "'" : "");
-    case SQL_DESC_TYPE:
+    case SQL_DESC_TYPE: return static_cast<SQLLEN>(verboseType(t.type));
     case SQL_DESC_CONCISE_TYPE: return static_cast<SQLLEN>(t.type);
+    case SQL_DESC_DATETIME_INTERVAL_CODE: return static_cast<SQLLEN>(dateTimeCode(t.type));
     case SQL_DESC_LENGTH:
     case SQL_DESC_PRECISION:
     case SQL_COLUMN_PRECISION: return static_cast<SQLLEN>(t.columnSize);

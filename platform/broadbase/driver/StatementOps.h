@@ -7,7 +7,10 @@
 
 namespace bbodbc::statement {
 
+broadbase::Session& sessionOf(Statement& stmt);
 void prepare(Statement& stmt, const std::string& text);
+// Makes a result that the driver put together the statement's open cursor.
+void showResult(Statement& stmt, std::unique_ptr<broadbase::Statement> result);
 SQLRETURN execute(Statement& stmt);
 SQLRETURN fetch(Statement& stmt);
 SQLRETURN getData(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target, SQLLEN bufferLength,
@@ -32,6 +35,9 @@ struct SqlType {
     bool isNumber;
 };
 SqlType sqlTypeOf(const broadbase::ColumnType& type);
+// The date and time types have one verbose type (SQL_DATETIME) and a code that tells them apart.
+SQLSMALLINT verboseType(SQLSMALLINT concise);
+SQLSMALLINT dateTimeCode(SQLSMALLINT concise);
 
 // The column checked against the result's columns (numbered from 1).
 const broadbase::ColumnInfo& column(Statement& stmt, SQLUSMALLINT number);

@@ -1,18 +1,23 @@
 #include "Values.h"
 
+#include "DateTimes.h"
 #include "Text.h"
+
+#include "broadbase/Decimal.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace bbodbc::values {
 
 namespace {
 
 using broadbase::ColumnType;
+using broadbase::Decimal;
 using broadbase::ValueType;
 
 // Copies bytes [offset, end) of value into the target, leaving room for a terminator of termSize
@@ -94,20 +99,51 @@ double asDouble(broadbase::Statement& s, int col)
     return value;
 }
 
+bool isExact(const ColumnType& type)
+{
+    return type.kind == ColumnType::Decimal || type.kind == ColumnType::Numeric;
+}
+
+// A value of the current row as an exact number; texts must hold a number and nothing else.
+Decimal asDecimal(broadbase::Statement& s, int col)
+{
+    std::optional<Decimal> value;
+    switch (s.type(col)) {
+    case ValueType::Integer: return Decimal::fromInteger(s.integer(col));
+    case ValueType::Real: value = Decimal::fromDouble(s.real(col)); break;
+    default: value = Decimal::parse(s.text(col)); break;
+    }
+    if (!value)
+        invalidCharacterValue();
+    return *value;
+}
+
+// The text of a value: an exact number that the storage holds as a number (tables made before
+// exact numbers were kept as texts) is written out in plain digits, to the column's scale at least.
+std::string_view textOf(broadbase::Statement& s, int col, ValueType type, std::string& storage)
+{
+    if (type == ValueType::Text || type == ValueType::Null || !isExact(s.column(col).type))
+        return s.text(col);
+    const Decimal value = asDecimal(s, col);
+    storage = value.rounded(std::max(value.scale(), s.column(col).type.scale)).text();
+    return storage;
+}
+
 long long asInteger(Diagnostics& diag, broadbase::Statement& s, int col)
 {
     if (s.type(col) == ValueType::Integer)
         return s.integer(col);
     if (s.type(col) == ValueType::Text) {
-        const std::string text(trim(s.text(col)));
-        char* end = nullptr;
-        errno = 0;
-        const long long value = std::strtoll(text.c_str(), &end, 10);
-        if (!text.empty() && *end == '\0') {
-            if (errno == ERANGE)
-                outOfRange();
-            return value;
-        }
+        std::optional<Decimal> exact = Decimal::parse(s.text(col));
+        if (!exact)
+            invalidCharacterValue();
+        bool fractionLost = false;
+        const std::optional<long long> value = exact->truncated(fractionLost).toInteger();
+        if (!value)
+            outOfRange();
+        if (fractionLost)
+            diag.warn("01S07", "Fractional truncation");
+        return *value;
     }
     const double value = asDouble(s, col);
     if (!(value >= -9.2233720368547758e18 && value < 9.2233720368547758e18))
@@ -155,6 +191,50 @@ SQLRETURN putReal(broadbase::Statement& s, int col, SQLPOINTER target, SQLLEN* i
     return putFixed<T>(value, target, indicator);
 }
 
+// An exact number into SQL_NUMERIC_STRUCT: the column's precision and scale for exact columns, else
+// the value's own scale.
+SQLRETURN putNumeric(Diagnostics& diag, broadbase::Statement& s, int col, SQLPOINTER target, SQLLEN* indicator)
+{
+    const ColumnType& type = s.column(col).type;
+    const Decimal value = asDecimal(s, col);
+    const int scale = isExact(type) ? type.scale : std::min(value.scale(), Decimal::MaxPrecision);
+    const Decimal stored = value.rounded(scale);
+    if (Decimal::compare(stored, value) != 0)
+        diag.warn("01S07", "Fractional truncation");
+    const std::string digits = stored.unscaledDigits();
+    if (digits.size() > static_cast<std::size_t>(Decimal::MaxPrecision))
+        outOfRange();
+    unsigned __int128 magnitude = 0;
+    for (char c : digits)
+        magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+    SQL_NUMERIC_STRUCT n{};
+    n.precision = static_cast<SQLCHAR>(isExact(type) ? type.length : Decimal::MaxPrecision);
+    n.scale = static_cast<SQLSCHAR>(scale);
+    n.sign = stored.negative() ? 0 : 1;
+    for (std::size_t i = 0; i < SQL_MAX_NUMERIC_LEN; ++i) {
+        n.val[i] = static_cast<SQLCHAR>(magnitude & 0xFF);
+        magnitude >>= 8;
+    }
+    return putFixed<SQL_NUMERIC_STRUCT>(n, target, indicator);
+}
+
+// The text of an application's SQL_NUMERIC_STRUCT.
+std::string numericText(const SQL_NUMERIC_STRUCT& n)
+{
+    unsigned __int128 magnitude = 0;
+    for (std::size_t i = SQL_MAX_NUMERIC_LEN; i-- > 0;)
+        magnitude = (magnitude << 8) | n.val[i];
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    // a negative scale moves the point to the right
+    const std::string text = digits + "e" + std::to_string(-static_cast<int>(n.scale));
+    std::optional<Decimal> value = Decimal::parse((n.sign == 0 ? "-" : "") + text);
+    return value->rounded(std::max(0, static_cast<int>(n.scale))).text();
+}
+
 bool isCharacterType(SQLSMALLINT cType)
 {
     return cType == SQL_C_CHAR || cType == SQL_C_WCHAR;
@@ -170,6 +250,9 @@ SQLSMALLINT defaultCType(const ColumnType& type)
     case ColumnType::BigInt: return SQL_C_SBIGINT;
     case ColumnType::Real: return SQL_C_DOUBLE;
     case ColumnType::Binary: return SQL_C_BINARY;
+    case ColumnType::Date: return SQL_C_TYPE_DATE;
+    case ColumnType::Time: return SQL_C_TYPE_TIME;
+    case ColumnType::Timestamp: return SQL_C_TYPE_TIMESTAMP;
     default: return SQL_C_CHAR;
     }
 }
@@ -192,21 +275,24 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
 
     bool complete = true;
     SQLRETURN rc = SQL_SUCCESS;
-    if (s.type(col) == ValueType::Null) {
+    const ValueType valueType = s.type(col);
+    if (valueType == ValueType::Null) {
         if (indicator == nullptr)
             throw OdbcError("22002", "Indicator variable required but not supplied");
         *indicator = SQL_NULL_DATA;
     } else {
         std::size_t* offset = piecewise ? &stmt.pieceOffset : nullptr;
+        std::string exactText;
         switch (cType) {
         case SQL_C_CHAR:
-            rc = putBytes(stmt.diag, s.text(col), offset, target, bufferLength, indicator, 1, 1, complete);
+            rc = putBytes(stmt.diag, textOf(s, col, valueType, exactText), offset, target, bufferLength, indicator,
+                          1, 1, complete);
             break;
         case SQL_C_WCHAR: {
             std::u16string local;
             std::u16string& wide = piecewise ? stmt.pieceWide : local;
             if (!piecewise || stmt.pieceOffset == 0)
-                wide = text::toUtf16(s.text(col));
+                wide = text::toUtf16(textOf(s, col, valueType, exactText));
             const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
             rc = putBytes(stmt.diag, bytes, offset, target, bufferLength, indicator, sizeof(SQLWCHAR),
                           sizeof(SQLWCHAR), complete);
@@ -235,6 +321,17 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
         }
         case SQL_C_DOUBLE: rc = putReal<SQLDOUBLE>(s, col, target, indicator); break;
         case SQL_C_FLOAT: rc = putReal<SQLREAL>(s, col, target, indicator); break;
+        case SQL_C_NUMERIC: rc = putNumeric(stmt.diag, s, col, target, indicator); break;
+        case SQL_C_TYPE_DATE:
+        case SQL_C_TYPE_TIME:
+        case SQL_C_TYPE_TIMESTAMP:
+        case SQL_C_DATE:
+        case SQL_C_TIME:
+        case SQL_C_TIMESTAMP:
+            if (s.type(col) != ValueType::Text)
+                throw OdbcError("22018", "Invalid character value for cast specification: not a date or time");
+            rc = datetimes::put(stmt.diag, s.text(col), cType, target, indicator);
+            break;
         default:
             throw OdbcError("07006", "Restricted data type attribute violation: C type "
                                          + std::to_string(cType) + " is not supported");
@@ -270,6 +367,9 @@ void bindParameters(Statement& stmt)
             case SQL_WCHAR:
             case SQL_WVARCHAR:
             case SQL_WLONGVARCHAR: cType = SQL_C_WCHAR; break;
+            case SQL_TYPE_DATE: cType = SQL_C_TYPE_DATE; break;
+            case SQL_TYPE_TIME: cType = SQL_C_TYPE_TIME; break;
+            case SQL_TYPE_TIMESTAMP: cType = SQL_C_TYPE_TIMESTAMP; break;
             default: cType = SQL_C_CHAR; break;
             }
         }
@@ -316,6 +416,18 @@ void bindParameters(Statement& stmt)
         case SQL_C_BIT: s.bindInteger(i, *static_cast<const SQLCHAR*>(v)); break;
         case SQL_C_DOUBLE: s.bindReal(i, *static_cast<const SQLDOUBLE*>(v)); break;
         case SQL_C_FLOAT: s.bindReal(i, *static_cast<const SQLREAL*>(v)); break;
+        case SQL_C_NUMERIC: {
+            SQL_NUMERIC_STRUCT n;
+            std::memcpy(&n, v, sizeof n);
+            s.bindText(i, numericText(n));
+            break;
+        }
+        case SQL_C_TYPE_DATE:
+        case SQL_C_TYPE_TIME:
+        case SQL_C_TYPE_TIMESTAMP:
+        case SQL_C_DATE:
+        case SQL_C_TIME:
+        case SQL_C_TIMESTAMP: s.bindText(i, datetimes::textOf(cType, v)); break;
         default:
             throw OdbcError("HYC00", "Parameters of C type " + std::to_string(cType) + " are not supported");
         }

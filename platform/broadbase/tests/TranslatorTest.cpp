@@ -104,8 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                 R"((length("Value") <= 512)))"},
         Rewrite{"create table generic.t (id integer primary key, name char(3) not null default 'a,b', "
                 "ref integer references generic.u(id), unique (name))",
-                R"(create table "GENERIC.t" (id integer primary key, name char(3) not null default 'a,b' )"
-                R"(CONSTRAINT "BBLEN:3:name" CHECK (length(name) <= 3), ref integer references "GENERIC.u"(id), )"
+                R"(create table "GENERIC.t" (id integer primary key CONSTRAINT "BBRANGE:INTEGER:id" CHECK )"
+                R"((typeof(id) NOT IN ('integer', 'real') OR id BETWEEN -2147483648 AND 2147483647), )"
+                R"(name char(3) not null default 'a,b' )"
+                R"(CONSTRAINT "BBLEN:3:name" CHECK (length(name) <= 3), ref integer references "GENERIC.u"(id) )"
+                R"(CONSTRAINT "BBRANGE:INTEGER:ref" CHECK )"
+                R"((typeof(ref) NOT IN ('integer', 'real') OR ref BETWEEN -2147483648 AND 2147483647), )"
                 "unique (name))"},
         Rewrite{"DROP TABLE GENERIC.PARAMETERS;", R"(DROP TABLE "GENERIC.PARAMETERS")"}));
 

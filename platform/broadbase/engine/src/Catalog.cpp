@@ -176,4 +176,26 @@ std::vector<NamedText> viewsOf(Database& db, std::string_view schema)
                       schema);
 }
 
+std::vector<StoredObject> storedObjects(Database& db)
+{
+    std::vector<StoredObject> objects;
+    Query query(db, "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') AND instr(name, '.') > 0");
+    while (query.step())
+        objects.push_back({query.text(0), query.text(1) == "view"});
+    return objects;
+}
+
+std::vector<StoredColumn> storedColumns(Database& db, std::string_view storageName)
+{
+    std::vector<StoredColumn> columns;
+    Query query(db, "SELECT name, type, \"notnull\", dflt_value, dflt_value IS NULL FROM pragma_table_info(?) "
+                    "ORDER BY cid");
+    query.bind(1, storageName);
+    while (query.step()) {
+        columns.push_back({query.text(0), query.text(1), query.integer(2) != 0,
+                           query.integer(4) != 0 ? std::nullopt : std::optional<std::string>(query.text(3))});
+    }
+    return columns;
+}
+
 } // namespace broadbase::storage::catalog

@@ -45,5 +45,20 @@ struct NamedText {
 std::vector<NamedText> scriptsOf(Database& db, std::string_view schema);
 std::vector<NamedText> viewsOf(Database& db, std::string_view schema);
 
+// The clients' tables and views, and the dictionary views, by their storage names (schema.name).
+struct StoredObject {
+    std::string storageName;
+    bool isView = false;
+};
+std::vector<StoredObject> storedObjects(Database& db);
+
+struct StoredColumn {
+    std::string name;
+    std::string declaredType; // as the storage holds it
+    bool notNull = false;
+    std::optional<std::string> defaultValue;
+};
+std::vector<StoredColumn> storedColumns(Database& db, std::string_view storageName);
+
 } // namespace catalog
 } // namespace broadbase::storage

@@ -1,8 +1,10 @@
 #include "Database.h"
 
+#include "ColumnTypes.h"
 #include "Translator.h"
 
 #include <cstring>
+#include <optional>
 
 namespace broadbase::storage {
 
@@ -42,6 +44,26 @@ ServerError lengthCheckError(std::string_view message)
                        "Value too long for column " + column + ": at most " + length + " characters");
 }
 
+// A value that its column cannot hold, from the range checks that CREATE TABLE added and from the
+// decimal function: <marker><type>:<column>.
+std::optional<ServerError> valueError(std::string_view message)
+{
+    const std::string_view check = "CHECK constraint failed: ";
+    if (startsWith(message, check))
+        message.remove_prefix(check.size());
+    const bool range = startsWith(message, types::RangeMarker);
+    if (!range && !startsWith(message, types::ValueMarker))
+        return std::nullopt;
+    message.remove_prefix(range ? types::RangeMarker.size() : types::ValueMarker.size());
+    const std::size_t colon = message.find(':');
+    const std::string type(message.substr(0, colon));
+    const std::string column(colon == std::string_view::npos ? std::string_view() : message.substr(colon + 1));
+    if (range)
+        return ServerError(Failure::OutOfRange,
+                           "Numeric value out of range for column " + column + " of type " + type);
+    return ServerError(Failure::NotANumber, "Invalid number for column " + column + " of type " + type);
+}
+
 } // namespace
 
 Database::Database(const std::filesystem::path& file, bool create, int busyTimeoutMs)
@@ -64,6 +86,7 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     sqlite3_set_authorizer(db_, &Database::authorize, this);
+    types::registerStorageFunctions(db_);
     try {
         // Several processes share the file: the write-ahead log lets readers go on while one
         // writes. A commit is safe from crashes of the programs; only a power loss may cost the
@@ -107,6 +130,10 @@ ServerError Database::lastError(int rc) const
     if (rc == SQLITE_CONSTRAINT_CHECK
         && startsWith(message, "CHECK constraint failed: " + std::string(sql::LengthCheckPrefix)))
         return lengthCheckError(message);
+    if (rc == SQLITE_CONSTRAINT_CHECK || primary == SQLITE_ERROR) {
+        if (std::optional<ServerError> error = valueError(message))
+            return *error;
+    }
     if (primary == SQLITE_CONSTRAINT)
         return ServerError(Failure::Constraint, "Constraint violated: " + message);
     if (startsWith(message, "no such table: "))

@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "Catalog.h"
+#include "ColumnTypes.h"
 #include "Lexer.h"
 #include "broadbase/AnsiText.h"
 #include "broadbase/ServerError.h"
@@ -91,8 +92,8 @@ void writeTable(ExportFile& file, storage::Database& db, const std::string& sche
     std::vector<std::pair<long long, std::string>> key;
     while (columns.step()) {
         std::string item = "  " + sql::quoteName(columns.text(0));
-        if (!columns.text(1).empty())
-            item += " " + columns.text(1);
+        if (const std::string declared(types::userDeclaration(columns.text(1))); !declared.empty())
+            item += " " + declared;
         if (constraints) {
             if (!columns.text(3).empty())
                 item += " DEFAULT " + columns.text(3);

@@ -161,16 +161,30 @@ std::string stringValue(const Token& token)
     return value;
 }
 
+namespace {
+
+std::string quoted(std::string_view text, char quote)
+{
+    std::string out(1, quote);
+    for (char c : text) {
+        out += c;
+        if (c == quote)
+            out += quote;
+    }
+    out += quote;
+    return out;
+}
+
+} // namespace
+
 std::string quoteName(std::string_view name)
 {
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    quoted += '"';
-    return quoted;
+    return quoted(name, '"');
+}
+
+std::string quoteText(std::string_view text)
+{
+    return quoted(text, '\'');
 }
 
 std::string upperCase(std::string_view text)

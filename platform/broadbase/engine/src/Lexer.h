@@ -61,6 +61,8 @@ std::string nameOf(const Token& token);
 std::string stringValue(const Token& token);
 // name as a quoted name, each double quote in it written twice.
 std::string quoteName(std::string_view name);
+// text as a text literal, each single quote in it written twice.
+std::string quoteText(std::string_view text);
 
 using broadbase::equalsNoCase;
 std::string upperCase(std::string_view text);

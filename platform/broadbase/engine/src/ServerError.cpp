@@ -16,6 +16,8 @@ const char* sqlStateOf(Failure failure) noexcept
     case Failure::ColumnNotFound: return "42S22";
     case Failure::SchemaNotFound: return "3F000";
     case Failure::ValueTooLong: return "22001";
+    case Failure::OutOfRange: return "22003";
+    case Failure::NotANumber: return "22018";
     case Failure::ColumnCountMismatch: return "21S01";
     case Failure::Constraint: return "23000";
     case Failure::Busy: return "HYT00";
@@ -43,6 +45,8 @@ int nativeErrorOf(Failure failure) noexcept
     case Failure::ColumnNotFound: return 2007;
     case Failure::SchemaNotFound: return 2008;
     case Failure::ValueTooLong: return 3001;
+    case Failure::OutOfRange: return 3004;
+    case Failure::NotANumber: return 3005;
     case Failure::ColumnCountMismatch: return 3002;
     case Failure::Constraint: return 3003;
     case Failure::TablespaceNotFound: return 4001;

@@ -1,6 +1,7 @@
 #include "broadbase/Session.h"
 
 #include "Catalog.h"
+#include "ColumnTypes.h"
 #include "Database.h"
 #include "Passwords.h"
 #include "Translator.h"
@@ -83,6 +84,46 @@ Session::~Session()
 std::unique_ptr<Statement> Session::prepare(std::string_view text)
 {
     return std::unique_ptr<Statement>(new Statement(*this, text));
+}
+
+std::unique_ptr<Statement> Session::result(std::vector<ColumnInfo> columns, const std::vector<ResultRow>& rows)
+{
+    return std::unique_ptr<Statement>(new Statement(*this, std::move(columns), rows));
+}
+
+std::vector<std::string> Session::schemas()
+{
+    std::vector<std::string> names;
+    storage::Query query(*db_, "SELECT name FROM bb_schemas ORDER BY name");
+    while (query.step())
+        names.push_back(query.text(0));
+    return names;
+}
+
+std::vector<CatalogObject> Session::objects()
+{
+    std::vector<CatalogObject> objects;
+    for (const storage::catalog::StoredObject& stored : storage::catalog::storedObjects(*db_)) {
+        const std::size_t dot = stored.storageName.find('.');
+        CatalogObject object{stored.storageName.substr(0, dot), stored.storageName.substr(dot + 1),
+                             stored.isView ? CatalogObject::View : CatalogObject::Table};
+        if (stored.isView && object.schema == "SYSTEM" && sql::dictionaryView(object.name))
+            object.kind = CatalogObject::DictionaryView;
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+std::vector<CatalogColumn> Session::columns(const CatalogObject& object)
+{
+    std::vector<CatalogColumn> columns;
+    int ordinal = 0;
+    for (storage::catalog::StoredColumn& stored :
+         storage::catalog::storedColumns(*db_, sql::storageTableName(object.schema, object.name))) {
+        columns.push_back({std::move(stored.name), types::fromDeclaration(types::userDeclaration(stored.declaredType)),
+                           !stored.notNull, std::move(stored.defaultValue), ++ordinal});
+    }
+    return columns;
 }
 
 long long Session::execute(std::string_view text)

@@ -1,6 +1,7 @@
 #include "broadbase/Statement.h"
 
 #include "CatalogNames.h"
+#include "ColumnTypes.h"
 #include "Database.h"
 #include "Export.h"
 #include "Lexer.h"
@@ -24,72 +25,6 @@ bool runsInStorage(sql::StatementKind kind)
 // Until the export function has run, its statement describes its one result column with this.
 constexpr const char* ExportResultPlaceholder = "SELECT '' AS \"EXPORT4INSTALLER\"";
 
-std::string sqlLiteral(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    return quoted + "'";
-}
-
-bool contains(const std::string& text, const char* part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// The length, or the precision and scale, in parentheses after a type name: (50) or (10,2).
-void parseSize(const std::string& declared, long long& length, int& scale)
-{
-    const std::size_t open = declared.find('(');
-    if (open == std::string::npos)
-        return;
-    const char* p = declared.c_str() + open + 1;
-    char* end = nullptr;
-    const long long first = std::strtoll(p, &end, 10);
-    if (end == p)
-        return;
-    length = first;
-    if (*end == ',')
-        scale = static_cast<int>(std::strtol(end + 1, nullptr, 10));
-}
-
-// What a declared column type means to clients. Texts of no stated length are long texts, so that
-// no client cuts them to a guessed size.
-ColumnType typeFromDeclaration(const char* declaredType)
-{
-    ColumnType type;
-    const std::string d = sql::upperCase(declaredType);
-    long long size = -1;
-    int scale = 0;
-    parseSize(d, size, scale);
-    if (contains(d, "LONG") || contains(d, "TEXT") || contains(d, "CLOB")) {
-        type.kind = ColumnType::LongText;
-        type.length = 1073741823;
-    } else if (contains(d, "CHAR")) {
-        const bool fixed = !contains(d, "VAR") && !contains(d, "VARYING");
-        type.kind = size > 0 ? (fixed ? ColumnType::FixedText : ColumnType::Text) : ColumnType::LongText;
-        type.length = size > 0 ? size : 1073741823;
-    } else if (contains(d, "SMALLINT")) {
-        type = {ColumnType::SmallInt, 5, 0};
-    } else if (contains(d, "BIGINT")) {
-        type = {ColumnType::BigInt, 19, 0};
-    } else if (contains(d, "INT")) {
-        type = {ColumnType::Integer, 10, 0};
-    } else if (contains(d, "REAL") || contains(d, "FLOA") || contains(d, "DOUB")) {
-        type = {ColumnType::Real, 15, 0};
-    } else if (contains(d, "NUM") || contains(d, "DEC")) {
-        type = {ColumnType::Decimal, size > 0 ? size : 38, scale};
-    } else if (contains(d, "BLOB") || contains(d, "BINARY") || contains(d, "RAW")) {
-        type = {ColumnType::Binary, size > 0 ? size : 1073741823, 0};
-    } else {
-        type = {ColumnType::Text, 255, 0};
-    }
-    return type;
-}
-
 } // namespace
 
 Statement::Statement(Session& session, std::string_view text) : session_(&session)
@@ -109,6 +44,39 @@ Statement::Statement(Session& session, std::string_view text) : session_(&sessio
             throw ServerError(Failure::Syntax, "Empty statement");
         describe();
     }
+    session.statements_.insert(this);
+}
+
+Statement::Statement(Session& session, std::vector<ColumnInfo> columns, const std::vector<ResultRow>& rows)
+    : session_(&session), translation_(std::make_unique<sql::Translation>())
+{
+    // The rows become a query of literal values, so that they are read like any other result.
+    std::string sql;
+    for (const ResultRow& row : rows) {
+        sql += sql.empty() ? "VALUES (" : ", (";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const ResultValue& value = i < row.size() ? row[i] : ResultValue();
+            sql += i == 0 ? "" : ", ";
+            if (const long long* n = std::get_if<long long>(&value))
+                sql += std::to_string(*n);
+            else if (const std::string* text = std::get_if<std::string>(&value))
+                sql += sql::quoteText(*text);
+            else
+                sql += "NULL";
+        }
+        sql += ")";
+    }
+    if (rows.empty()) {
+        sql = "SELECT NULL";
+        for (std::size_t i = 1; i < columns.size(); ++i)
+            sql += ", NULL";
+        sql += " LIMIT 0";
+    }
+    storage::Database& db = session.db();
+    const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        throw db.lastError(rc);
+    columns_ = std::move(columns);
     session.statements_.insert(this);
 }
 
@@ -137,6 +105,7 @@ void Statement::describe()
 {
     const int count = sqlite3_column_count(stmt_);
     columns_.assign(static_cast<std::size_t>(count), ColumnInfo{});
+    expressions_.clear();
     for (int i = 0; i < count; ++i) {
         ColumnInfo& info = columns_[static_cast<std::size_t>(i)];
         const char* name = sqlite3_column_name(stmt_, i);
@@ -157,11 +126,19 @@ void Statement::describe()
                 info.nullable = notNull == 0;
         }
         const char* declared = sqlite3_column_decltype(stmt_, i);
-        if (declared != nullptr) {
-            info.type = typeFromDeclaration(declared);
-            continue;
-        }
-        // An expression: its first value tells its type, when there is one.
+        if (declared != nullptr)
+            info.type = types::fromDeclaration(types::userDeclaration(declared));
+        else
+            expressions_.push_back(i);
+    }
+    describeExpressions();
+}
+
+void Statement::describeExpressions()
+{
+    for (int i : expressions_) {
+        ColumnInfo& info = columns_[static_cast<std::size_t>(i)];
+        // The first value of this run tells the type, when there is one.
         switch (pendingRow_ ? sqlite3_column_type(stmt_, i) : SQLITE_NULL) {
         case SQLITE_INTEGER: info.type = {ColumnType::BigInt, 19, 0}; break;
         case SQLITE_FLOAT: info.type = {ColumnType::Real, 15, 0}; break;
@@ -184,9 +161,10 @@ bool Statement::changesSchema() const
            || kind == StatementKind::DropView;
 }
 
-void Statement::changeView()
+void Statement::changeAsOne()
 {
-    // The view in the storage and its text in the catalogue change together or not at all.
+    // A view in the storage and its text in the catalogue, or a table and what completes it,
+    // change together or not at all.
     storage::Database& db = session_->db();
     session_->changeCatalog([&] {
         int rc;
@@ -200,9 +178,11 @@ void Statement::changeView()
             throw error;
         }
         sqlite3_reset(stmt_);
+        for (const std::string& statement : translation_->followUp)
+            db.exec(statement.c_str());
         if (translation_->kind == sql::StatementKind::CreateView)
             storage::catalog::putView(db, translation_->schema, translation_->name, translation_->body);
-        else
+        else if (translation_->kind == sql::StatementKind::DropView)
             storage::catalog::dropView(db, translation_->schema, translation_->name);
     });
 }
@@ -231,7 +211,7 @@ void Statement::runExport()
         db.exec("COMMIT");
     std::string query;
     for (const std::string& line : lines)
-        query += (query.empty() ? "SELECT " : " UNION ALL SELECT ") + sqlLiteral(line)
+        query += (query.empty() ? "SELECT " : " UNION ALL SELECT ") + sql::quoteText(line)
                  + (query.empty() ? " AS \"EXPORT4INSTALLER\"" : "");
     sqlite3_stmt* result = nullptr;
     const int rc = sqlite3_prepare_v2(db.handle(), query.data(), static_cast<int>(query.size()), &result, nullptr);
@@ -239,7 +219,6 @@ void Statement::runExport()
         throw db.lastError(rc);
     sqlite3_finalize(stmt_);
     stmt_ = result;
-    described_ = false;
 }
 
 StatementKind Statement::kind() const
@@ -301,8 +280,9 @@ void Statement::execute()
         session_->runServerStatement(*translation_);
         return;
     }
-    if (translated == sql::StatementKind::CreateView || translated == sql::StatementKind::DropView) {
-        changeView();
+    if (translated == sql::StatementKind::CreateView || translated == sql::StatementKind::DropView
+        || !translation_->followUp.empty()) {
+        changeAsOne();
         return;
     }
     if (translated == sql::StatementKind::ExportForInstaller)
@@ -315,16 +295,14 @@ void Statement::execute()
     if (rc == SQLITE_ROW) {
         cursorOpen_ = true;
         pendingRow_ = true;
-        if (!described_) {
-            describe();
-            described_ = true;
-        }
+        describeExpressions();
         return;
     }
     if (rc == SQLITE_DONE) {
         if (sqlite3_column_count(stmt_) > 0) {
             cursorOpen_ = true; // a query without rows still has its (empty) cursor
             atEnd_ = true;
+            describeExpressions();
             return;
         }
         using sql::StatementKind;

@@ -1,6 +1,8 @@
 #include "Translator.h"
 
+#include "ColumnTypes.h"
 #include "Lexer.h"
+#include "broadbase/Decimal.h"
 #include "broadbase/ServerError.h"
 
 #include <algorithm>
@@ -26,6 +28,17 @@ constexpr std::array<std::string_view, 12> EndOfTableList = {
     "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "WINDOW",
     "SET", "SELECT", "RETURNING"};
 
+// Words that end a column's type and begin its constraints.
+constexpr std::array<std::string_view, 11> ColumnConstraintWords = {
+    "CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE", "REFERENCES", "GENERATED", "AS"};
+
+// Words after which a minus sign belongs to the number that follows.
+constexpr std::array<std::string_view, 10> BeforeSignedNumber = {
+    "SELECT", "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "BETWEEN", "RETURNING"};
+
+// A double holds this many significant decimal digits; longer number literals are kept as text.
+constexpr std::size_t ExactDoubleDigits = 15;
+
 // Types whose length the server enforces.
 constexpr std::array<std::string_view, 7> LengthTypes = {
     "VARCHAR", "VARCHAR2", "NVARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
@@ -35,6 +48,22 @@ bool isOneOf(const Token& token, const std::array<std::string_view, N>& words)
 {
     return token.kind == TokenKind::Word
            && std::any_of(words.begin(), words.end(), [&](std::string_view w) { return token.isWord(w); });
+}
+
+// The significant digits of a number literal's mantissa.
+std::size_t significantDigits(std::string_view number)
+{
+    const std::size_t exponent = number.find_first_of("eE");
+    std::size_t digits = 0;
+    bool leading = true;
+    for (char c : number.substr(0, exponent)) {
+        if (c == '.')
+            continue;
+        if (c != '0')
+            leading = false;
+        digits += leading ? 0 : 1;
+    }
+    return digits;
 }
 
 std::string joinedName(const std::vector<std::string>& parts)
@@ -95,6 +124,7 @@ public:
         } else if (w.isWord("CREATE") && at(1).isWord("TABLE")) {
             result.kind = StatementKind::CreateTable;
             createTable();
+            result.followUp = std::move(followUp_);
         } else if (w.isWord("DROP") && at(1).isWord("TABLE")) {
             result.kind = StatementKind::DropTable;
             expectEnd(tableItem(2, TableUse::Target));
@@ -260,6 +290,8 @@ private:
                 i = tableItem(i + 1, TableUse::Target) - 1;
             } else if (isOneOf(token, EndOfTableList)) {
                 inTableList.back() = false;
+            } else if (token.kind == TokenKind::Number && significantDigits(token.text) > ExactDoubleDigits) {
+                exactNumber(i);
             } else if (token.isName() && at(i + 1).isSymbol(".") && at(i + 2).isName()
                        && at(i + 3).isSymbol(".") && (at(i + 4).isName() || at(i + 4).isSymbol("*"))) {
                 // schema.table.column: the table stands in the query under its own name
@@ -271,8 +303,29 @@ private:
             throw ServerError(Failure::Syntax, "Unbalanced parenthesis");
     }
 
+    // A number literal with more digits than a double holds goes to the storage as its text (with
+    // its sign), so that an exact column receives every digit.
+    void exactNumber(std::size_t i)
+    {
+        std::size_t first = i;
+        std::string text(t_[i].text);
+        if (i >= 2 && at(i - 1).kind == TokenKind::Symbol && (at(i - 1).text == "-" || at(i - 1).text == "+")) {
+            const Token& before = t_[i - 2];
+            const bool sign = (before.kind == TokenKind::Symbol && !before.isSymbol(")"))
+                              || isOneOf(before, BeforeSignedNumber);
+            if (sign) {
+                first = i - 1;
+                text.insert(0, t_[i - 1].text);
+            }
+        }
+        edits_.push_back({t_[first].begin, t_[i].end, quoteText(text)});
+    }
+
     void createTable()
     {
+        std::vector<std::string> parts;
+        qualifiedName(2, parts);
+        storageName_ = resolveTable(parts, TableUse::Create);
         std::size_t open = tableItem(2, TableUse::Create);
         if (!at(open).isSymbol("("))
             throw ServerError(Failure::NotSupported, "CREATE TABLE needs a list of columns");
@@ -311,6 +364,42 @@ private:
             }
         }
         edits_.push_back({t_[close].end, text_.size(), ""});
+        exactNumberUpkeep();
+    }
+
+    struct ExactColumn {
+        std::string name;
+        ColumnType type;
+    };
+
+    // Values of exact columns are stored as their text rounded to the column's scale: after every
+    // insert and every update of such a column, a value not in that form is made so, and a value
+    // with too many digits (or no number) makes the statement fail.
+    void exactNumberUpkeep()
+    {
+        if (exactColumns_.empty())
+            return;
+        const std::string table = quoteName(storageName_);
+        std::string changed;
+        std::string columns;
+        std::string sets;
+        for (const ExactColumn& column : exactColumns_) {
+            const std::string name = quoteName(column.name);
+            auto stored = [&](const std::string& value) {
+                return std::string(types::DecimalFunction) + "(" + value + ", " + std::to_string(column.type.length)
+                       + ", " + std::to_string(column.type.scale) + ", " + quoteText(column.name) + ")";
+            };
+            changed += (changed.empty() ? "" : " OR ") + ("NEW." + name) + " IS NOT " + stored("NEW." + name)
+                       + " COLLATE BINARY";
+            columns += (columns.empty() ? "" : ", ") + name;
+            sets += (sets.empty() ? "" : ", ") + name + " = " + stored(name);
+        }
+        const std::string body = " FOR EACH ROW WHEN " + changed + " BEGIN UPDATE " + table + " SET " + sets
+                                 + " WHERE rowid = NEW.rowid; END";
+        followUp_.push_back("CREATE TRIGGER " + quoteName(storageName_ + "#exact insert")
+                                        + " AFTER INSERT ON " + table + body);
+        followUp_.push_back("CREATE TRIGGER " + quoteName(storageName_ + "#exact update")
+                                        + " AFTER UPDATE OF " + columns + " ON " + table + body);
     }
 
     // One item of a column list, tokens [begin, end): a column (name type constraints) or a table
@@ -329,6 +418,7 @@ private:
             return;
         if (!first.isName())
             syntaxError(begin, "Column name expected");
+        numberColumn(begin, end);
         std::size_t k = begin + 1;
         if (k >= end || !isOneOf(t_[k], LengthTypes))
             return;
@@ -346,6 +436,54 @@ private:
         edits_.push_back({t_[end - 1].end, t_[end - 1].end,
                           " CONSTRAINT " + quoteName(std::string(LengthCheckPrefix) + length + ":" + column)
                               + " CHECK (length(" + std::string(first.text) + ") <= " + length + ")"});
+    }
+
+    // The checks of a number column [begin, end): integers keep to their type's range; exact
+    // numbers are stored as text in the order of their values.
+    void numberColumn(std::size_t begin, std::size_t end)
+    {
+        std::size_t typeEnd = begin + 1;
+        while (typeEnd < end && t_[typeEnd].kind == TokenKind::Word && !isOneOf(t_[typeEnd], ColumnConstraintWords))
+            ++typeEnd;
+        if (typeEnd == begin + 1)
+            return;
+        if (at(typeEnd).isSymbol("(")) {
+            std::size_t close = typeEnd;
+            while (close < end && !t_[close].isSymbol(")"))
+                ++close;
+            if (close < end)
+                typeEnd = close + 1;
+        }
+        const Token& first = t_[begin];
+        const std::size_t typeBegin = t_[begin + 1].begin;
+        const ColumnType type = types::fromDeclaration(text_.substr(typeBegin, t_[typeEnd - 1].end - typeBegin));
+        const std::string column = nameOf(first);
+        if (const std::optional<types::IntegerRange> range = types::integerRange(type.kind)) {
+            const char* typeName = type.kind == ColumnType::SmallInt  ? "SMALLINT"
+                                   : type.kind == ColumnType::Integer ? "INTEGER"
+                                                                       : "BIGINT";
+            const std::string name(first.text);
+            // The storage keeps a number beyond 64 bits, and the smallest 64-bit number reached by
+            // rounding, as a binary fraction: in a BIGINT column every such one is out of range.
+            const std::string check = type.kind == ColumnType::BigInt
+                                          ? "typeof(" + name + ") <> 'real' OR (" + name + " > "
+                                                + std::to_string(range->min) + " AND " + name + " < "
+                                                + std::to_string(range->max) + ")"
+                                          : "typeof(" + name + ") NOT IN ('integer', 'real') OR " + name
+                                                + " BETWEEN " + std::to_string(range->min) + " AND "
+                                                + std::to_string(range->max);
+            edits_.push_back({t_[end - 1].end, t_[end - 1].end,
+                              " CONSTRAINT " + quoteName(std::string(types::RangeMarker) + typeName + ":" + column)
+                                  + " CHECK (" + check + ")"});
+        } else if (type.kind == ColumnType::Decimal || type.kind == ColumnType::Numeric) {
+            if (type.length < 1 || type.length > Decimal::MaxPrecision || type.scale < 0 || type.scale > type.length)
+                throw ServerError(Failure::Syntax, "Invalid precision or scale for column " + column
+                                                       + ": at most " + std::to_string(Decimal::MaxPrecision)
+                                                       + " digits, of which at most all after the point");
+            edits_.push_back({typeBegin, typeBegin, std::string(types::ExactTextMarker)});
+            edits_.push_back({t_[end - 1].end, t_[end - 1].end, " COLLATE " + std::string(types::DecimalCollation)});
+            exactColumns_.push_back({column, type});
+        }
     }
 
     void scriptName(const std::vector<std::string>& parts, Translation& result)
@@ -515,6 +653,9 @@ private:
     NameLookup& names_;
     std::vector<Token> t_;
     std::vector<Edit> edits_;
+    std::vector<std::string> followUp_; // CREATE TABLE: the statements that complete it
+    std::string storageName_;          // CREATE TABLE: the table's storage name
+    std::vector<ExactColumn> exactColumns_;
 };
 
 } // namespace

@@ -46,6 +46,9 @@ struct Translation {
     // views: schema and name as for scripts, body the query after AS as written (without a closing
     // semicolon); storageSql creates or drops the view in the storage
     std::vector<std::string> arguments; // server functions: the values of the arguments, in order
+    // tables: statements of the storage that complete storageSql (the upkeep of exact numbers);
+    // they run with it as one change
+    std::vector<std::string> followUp;
 };
 
 // The name of the export function of schema GENERIC.

@@ -24,6 +24,8 @@ enum class Failure {
     ColumnNotFound,     // 42S22
     SchemaNotFound,     // 3F000
     ValueTooLong,       // 22001
+    OutOfRange,         // 22003
+    NotANumber,         // 22018
     ColumnCountMismatch,// 21S01
     Constraint,         // 23000
     TablespaceNotFound, // HY000

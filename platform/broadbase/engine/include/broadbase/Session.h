@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,6 +19,23 @@ class Database;
 namespace sql {
 struct Translation;
 }
+
+// A table or view as the catalogue shows it to clients.
+struct CatalogObject {
+    enum Kind { Table, View, DictionaryView };
+    std::string schema;
+    std::string name;
+    Kind kind = Table;
+};
+
+// A column of a table or view, numbered from 1.
+struct CatalogColumn {
+    std::string name;
+    ColumnType type;
+    bool nullable = true;
+    std::optional<std::string> defaultValue; // as declared
+    int ordinal = 0;
+};
 
 // One logged-on user's connection to a server folder: statements, and transactions that are
 // committed after every statement (the default) or by the client.
@@ -39,6 +57,14 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     std::unique_ptr<Statement> prepare(std::string_view text);
+    // A query whose result is the given rows with the given columns, ready to execute.
+    std::unique_ptr<Statement> result(std::vector<ColumnInfo> columns, const std::vector<ResultRow>& rows);
+
+    // The catalogue: schemas, every table and view (the dictionary views among them), and the
+    // columns of one of them.
+    std::vector<std::string> schemas();
+    std::vector<CatalogObject> objects();
+    std::vector<CatalogColumn> columns(const CatalogObject& object);
     // Prepares and runs a statement that returns no rows; returns the rows changed.
     long long execute(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -24,12 +25,16 @@ struct ColumnType {
         Integer,
         BigInt,
         Real,
-        Decimal,   // NUMBER(p,s), DECIMAL(p,s)
+        Decimal,   // DECIMAL(p,s): exact, p digits of which s after the point
+        Numeric,   // NUMERIC(p,s), NUMBER(p,s): the same
         Binary,
+        Date,      // DATE: 'YYYY-MM-DD'
+        Time,      // TIME: 'HH:MM:SS'
+        Timestamp, // TIMESTAMP, DATETIME: 'YYYY-MM-DD HH:MM:SS[.fffffffff]'
     };
     Kind kind = Text;
     long long length = 255; // characters for texts, bytes for binaries, digits for numbers
-    int scale = 0;
+    int scale = 0;          // digits after the point: of a number, of a timestamp's seconds
 };
 
 struct ColumnInfo {
@@ -41,6 +46,11 @@ struct ColumnInfo {
 };
 
 enum class ValueType { Null, Integer, Real, Text, Blob };
+
+// A value of a result that the server makes up itself (the catalogue's answers): NULL, a number or
+// a text.
+using ResultValue = std::variant<std::monostate, long long, std::string>;
+using ResultRow = std::vector<ResultValue>;
 
 // What a statement does, as far as clients need to know.
 enum class StatementKind { Query, Insert, Update, Delete, Other };
@@ -87,18 +97,22 @@ public:
 private:
     friend class Session;
     Statement(Session& session, std::string_view text);
+    // A query whose result is the given rows, with the given columns.
+    Statement(Session& session, std::vector<ColumnInfo> columns, const std::vector<ResultRow>& rows);
     void detach(); // the session ends before the statement
     void describe();
+    // Expressions take the type of their first value in each run.
+    void describeExpressions();
     void checkAttached() const;
     bool changesSchema() const;
-    void changeView();
+    void changeAsOne();
     void runExport();
 
     Session* session_;
     std::unique_ptr<sql::Translation> translation_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> columns_;
-    bool described_ = false;      // column types known from the first row too
+    std::vector<int> expressions_; // columns that are expressions, not columns of a table
     bool cursorOpen_ = false;
     bool pendingRow_ = false;     // execute() stepped to the first row, fetch() has not shown it yet
     bool atEnd_ = false;

@@ -1,0 +1,160 @@
+#include "ColumnTypes.h"
+
+#include "Lexer.h"
+#include "broadbase/Decimal.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace broadbase::types {
+
+namespace {
+
+bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The length, or the precision and scale, in parentheses after a type name: (50) or (10,2).
+void parseSize(const std::string& declared, long long& length, int& scale)
+{
+    const std::size_t open = declared.find('(');
+    if (open == std::string::npos)
+        return;
+    const char* p = declared.c_str() + open + 1;
+    char* end = nullptr;
+    const long long first = std::strtoll(p, &end, 10);
+    if (end == p)
+        return;
+    length = first;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end == ',')
+        scale = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+}
+
+// Compares stored decimal texts by value; anything that is not a number sorts after the numbers,
+// byte by byte.
+int compareDecimals(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const std::string_view textA(static_cast<const char*>(a), static_cast<std::size_t>(lengthA));
+    const std::string_view textB(static_cast<const char*>(b), static_cast<std::size_t>(lengthB));
+    const std::optional<Decimal> x = Decimal::parse(textA);
+    const std::optional<Decimal> y = Decimal::parse(textB);
+    if (x && y)
+        return Decimal::compare(*x, *y);
+    if (x || y)
+        return x ? -1 : 1;
+    return textA.compare(textB);
+}
+
+void failValue(sqlite3_context* context, std::string_view marker, int precision, int scale, const char* column)
+{
+    const std::string message = std::string(marker) + "DECIMAL(" + std::to_string(precision) + ","
+                                + std::to_string(scale) + "):" + (column ? column : "");
+    sqlite3_result_error(context, message.c_str(), -1);
+}
+
+// bb_decimal(value, precision, scale, column): the value as the column stores it, rounded half away
+// from zero to the scale; an error for a value with too many digits before the point or no number.
+void decimalFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const int precision = sqlite3_value_int(args[1]);
+    const int scale = sqlite3_value_int(args[2]);
+    const char* column = reinterpret_cast<const char*>(sqlite3_value_text(args[3]));
+    std::optional<Decimal> value;
+    switch (sqlite3_value_type(args[0])) {
+    case SQLITE_NULL: sqlite3_result_null(context); return;
+    case SQLITE_INTEGER: value = Decimal::fromInteger(sqlite3_value_int64(args[0])); break;
+    case SQLITE_FLOAT: value = Decimal::fromDouble(sqlite3_value_double(args[0])); break;
+    case SQLITE_TEXT:
+        value = Decimal::parse(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
+                                                static_cast<std::size_t>(sqlite3_value_bytes(args[0]))));
+        break;
+    default: break;
+    }
+    if (!value) {
+        failValue(context, ValueMarker, precision, scale, column);
+        return;
+    }
+    const Decimal stored = value->rounded(scale);
+    if (stored.integerDigits() > precision - scale) {
+        failValue(context, RangeMarker, precision, scale, column);
+        return;
+    }
+    const std::string text = stored.text();
+    sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+ColumnType fromDeclaration(std::string_view declared)
+{
+    ColumnType type;
+    const std::string d = sql::upperCase(declared);
+    long long size = -1;
+    int scale = 0;
+    parseSize(d, size, scale);
+    if (contains(d, "LONG") || contains(d, "TEXT") || contains(d, "CLOB")) {
+        type.kind = ColumnType::LongText;
+        type.length = 1073741823;
+    } else if (contains(d, "CHAR")) {
+        const bool fixed = !contains(d, "VAR") && !contains(d, "VARYING");
+        type.kind = size > 0 ? (fixed ? ColumnType::FixedText : ColumnType::Text) : ColumnType::LongText;
+        type.length = size > 0 ? size : 1073741823;
+    } else if (contains(d, "SMALLINT")) {
+        type = {ColumnType::SmallInt, 5, 0};
+    } else if (contains(d, "BIGINT")) {
+        type = {ColumnType::BigInt, 19, 0};
+    } else if (contains(d, "INT")) {
+        type = {ColumnType::Integer, 10, 0};
+    } else if (contains(d, "REAL") || contains(d, "FLOA") || contains(d, "DOUB")) {
+        type = {ColumnType::Real, 15, 0};
+    } else if (contains(d, "NUM") || contains(d, "DEC")) {
+        type = {contains(d, "NUM") ? ColumnType::Numeric : ColumnType::Decimal, size > 0 ? size : Decimal::MaxPrecision,
+                scale};
+    } else if (contains(d, "BLOB") || contains(d, "BINARY") || contains(d, "RAW")) {
+        type = {ColumnType::Binary, size > 0 ? size : 1073741823, 0};
+    } else if (contains(d, "TIMESTAMP") || contains(d, "DATETIME")) {
+        type = {ColumnType::Timestamp, 29, 9};
+    } else if (contains(d, "DATE")) {
+        type = {ColumnType::Date, 10, 0};
+    } else if (contains(d, "TIME")) {
+        type = {ColumnType::Time, 8, 0};
+    } else {
+        type = {ColumnType::Text, 255, 0};
+    }
+    return type;
+}
+
+std::string_view userDeclaration(std::string_view storageDeclaration)
+{
+    if (storageDeclaration.substr(0, ExactTextMarker.size()) == ExactTextMarker)
+        storageDeclaration.remove_prefix(ExactTextMarker.size());
+    return storageDeclaration;
+}
+
+std::optional<IntegerRange> integerRange(ColumnType::Kind kind)
+{
+    switch (kind) {
+    case ColumnType::SmallInt: return IntegerRange{-32768, 32767};
+    case ColumnType::Integer: return IntegerRange{-2147483648LL, 2147483647LL};
+    case ColumnType::BigInt:
+        return IntegerRange{std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
+    default: return std::nullopt;
+    }
+}
+
+void registerStorageFunctions(sqlite3* db)
+{
+    const std::string collation(DecimalCollation);
+    const std::string function(DecimalFunction);
+    sqlite3_create_collation_v2(db, collation.c_str(), SQLITE_UTF8, nullptr, &compareDecimals, nullptr);
+    sqlite3_create_function_v2(db, function.c_str(), 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, &decimalFunction, nullptr, nullptr, nullptr);
+}
+
+} // namespace broadbase::types

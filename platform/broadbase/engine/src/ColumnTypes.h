@@ -1,0 +1,45 @@
+#pragma once
+
+#include "broadbase/Statement.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace broadbase::types {
+
+// What a column type, as the user declared it, means to clients. Texts of no stated length are long
+// texts, so that no client cuts them to a guessed size; DECIMAL and NUMERIC without a precision
+// hold up to Decimal::MaxPrecision digits and no fraction.
+ColumnType fromDeclaration(std::string_view declared);
+
+// Exact numbers are stored as decimal texts. The storage's own declaration of such a column begins
+// with this marker, which gives it text affinity so that the storage never turns the text into a
+// binary fraction; everything shown to users (descriptions, exports) leaves it out.
+inline constexpr std::string_view ExactTextMarker = "BBTEXT ";
+std::string_view userDeclaration(std::string_view storageDeclaration);
+
+// The collation that orders and compares the stored decimal texts by value, and the function that
+// makes a value into the stored text of a DECIMAL(p,s) column: bb_decimal(value, p, s, column).
+inline constexpr std::string_view DecimalCollation = "BBDECIMAL";
+inline constexpr std::string_view DecimalFunction = "bb_decimal";
+
+// The values an integer column holds; nothing for other kinds.
+struct IntegerRange {
+    long long min;
+    long long max;
+};
+std::optional<IntegerRange> integerRange(ColumnType::Kind kind);
+
+// The storage's messages for values a column cannot hold, made by the integer range checks and by
+// the decimal function: BBRANGE:<type>:<column> (too large) and BBVALUE:<type>:<column> (not a
+// number). The server turns them into its own errors.
+inline constexpr std::string_view RangeMarker = "BBRANGE:";
+inline constexpr std::string_view ValueMarker = "BBVALUE:";
+
+// Registers the collation and the function with a storage connection.
+void registerStorageFunctions(sqlite3* db);
+
+} // namespace broadbase::types

@@ -1,0 +1,374 @@
+// Values of each column type through unixODBC: exact numbers, integer ranges, dates and times, and
+// results of prepared statements that change type from run to run.
+#include "OdbcClient.h"
+#include "TestServer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bbtest::Connection;
+using bbtest::Diagnostic;
+using bbtest::Row;
+using bbtest::Statement;
+using broadbase::testing::TestServer;
+
+class ValueTypes : public ::testing::Test {
+protected:
+    void SetUp() override { db.open(server.dataSource(), TestServer::user(), TestServer::password()); }
+
+    // Runs a statement; the SQLSTATE of its failure, or "" on success.
+    std::string stateOf(const std::string& sql)
+    {
+        Diagnostic d;
+        const SQLRETURN rc = db.exec(sql, &d);
+        return SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA ? std::string() : d.state;
+    }
+
+    // Inserts one text through a bound parameter into a column of GENERIC.V; the SQLSTATE or "".
+    std::string insertBound(const std::string& column, const std::optional<std::string>& value)
+    {
+        Statement s(db);
+        const std::string sql = "INSERT INTO GENERIC.V (" + column + ") VALUES (?)";
+        s.check(SQLPrepare(s.h, (SQLCHAR*)sql.c_str(), SQL_NTS), "prepare");
+        std::string text = value.value_or("");
+        SQLLEN indicator = value ? SQL_NTS : SQL_NULL_DATA;
+        SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 38, 10, text.data(), 0, &indicator);
+        const SQLRETURN rc = SQLExecute(s.h);
+        return SQL_SUCCEEDED(rc) ? std::string() : s.diag().state;
+    }
+
+    TestServer server;
+    Connection db;
+};
+
+// A value written into an exact column, and what it reads back as (or the failure's SQLSTATE).
+struct ExactCase {
+    const char* column;
+    std::optional<std::string> written; // as a literal of the statement; nothing: NULL
+    std::optional<std::string> stored;  // as SQL_C_CHAR text
+    const char* state = "";
+};
+
+TEST_F(ValueTypes, ExactNumbersKeepEveryDigitAndTheirColumnsPrecisionAndScale)
+{
+    db.run("CREATE TABLE GENERIC.V (ID INTEGER, D DECIMAL(12,2), N NUMERIC(38,10), W DECIMAL(5))");
+    const std::vector<ExactCase> cases = {
+        {"D", "1.005", "1.01"},                     // half away from zero, not the binary 1.00499...
+        {"D", "-1.005", "-1.01"},
+        {"D", "2.004", "2.00"},
+        {"D", "7", "7.00"},
+        {"D", "0.0000001", "0.00"},                 // an exponent in the storage never shows
+        {"D", "-0.004", "0.00"},
+        {"D", "9999999999.994", "9999999999.99"},   // the largest value with its ten digits before the point
+        {"D", "-9999999999.99", "-9999999999.99"},
+        {"D", "9999999999.995", std::nullopt, "22003"}, // rounds up to eleven digits
+        {"D", "12345678901234567890.123", std::nullopt, "22003"},
+        {"D", "'abc'", std::nullopt, "22018"},
+        {"D", "''", std::nullopt, "22018"},
+        {"D", std::nullopt, std::nullopt},
+        {"N", "1234567890123456789012345678.0123456789", "1234567890123456789012345678.0123456789"},
+        {"N", "-1234567890123456789012345678.01234567895", "-1234567890123456789012345678.0123456790"},
+        {"N", "0.0000001", "0.0000001000"},
+        {"N", "1e-7", "0.0000001000"},
+        {"N", "12345678901234567890123456789", std::nullopt, "22003"},
+        {"W", "99999", "99999"},
+        {"W", "99999.5", std::nullopt, "22003"},
+        {"W", "-12.5", "-13"},
+    };
+    int id = 0;
+    for (const ExactCase& c : cases) {
+        for (bool bound : {false, true}) {
+            SCOPED_TRACE(std::string(c.column) + " " + c.written.value_or("NULL") + (bound ? " bound" : " literal"));
+            ++id;
+            std::string state;
+            if (bound) {
+                std::optional<std::string> text = c.written;
+                if (text && text->front() == '\'')
+                    text = text->substr(1, text->size() - 2);
+                state = insertBound(c.column, text);
+                if (state.empty())
+                    db.run("UPDATE GENERIC.V SET ID = " + std::to_string(id) + " WHERE ID IS NULL");
+            } else {
+                state = stateOf("INSERT INTO GENERIC.V (ID, " + std::string(c.column) + ") VALUES ("
+                                + std::to_string(id) + ", " + c.written.value_or("NULL") + ")");
+            }
+            EXPECT_EQ(state, c.state);
+            if (*c.state != '\0')
+                continue;
+            EXPECT_EQ(db.query("SELECT " + std::string(c.column) + " FROM GENERIC.V WHERE ID = " + std::to_string(id)),
+                      (std::vector<Row>{{c.stored}}));
+        }
+    }
+    // an update is held to the same rules
+    EXPECT_EQ(stateOf("UPDATE GENERIC.V SET D = D * 100000000000 WHERE ID = 1"), "22003");
+    db.run("UPDATE GENERIC.V SET D = D / 3 WHERE ID = 1");
+    EXPECT_EQ(db.query("SELECT D FROM GENERIC.V WHERE ID = 1"), (std::vector<Row>{{"0.34"}}));
+}
+
+TEST_F(ValueTypes, ExactNumbersCompareAndSortByValueAndConvertToEveryCType)
+{
+    db.run("CREATE TABLE GENERIC.V (D DECIMAL(12,2), N NUMERIC(30,4))");
+    db.run("INSERT INTO GENERIC.V VALUES (10.5, '-123456789012345678901234.5678')");
+    db.run("INSERT INTO GENERIC.V VALUES (9.75, 2)");
+    db.run("INSERT INTO GENERIC.V VALUES (-100, 0.0001)");
+    EXPECT_EQ(db.query("SELECT D FROM GENERIC.V WHERE D > 9.8 OR D = -100 ORDER BY D"),
+              (std::vector<Row>{{"-100.00"}, {"10.50"}}));
+    EXPECT_EQ(db.query("SELECT max(D), min(N) FROM GENERIC.V"),
+              (std::vector<Row>{{"10.50", "-123456789012345678901234.5678"}}));
+
+    Statement s(db);
+    // each column once per C type: a value is read once
+    s.check(SQLExecDirect(s.h, (SQLCHAR*)"SELECT D, N, D, D, N FROM GENERIC.V ORDER BY D DESC", SQL_NTS), "query");
+    struct Described {
+        SQLSMALLINT type;
+        SQLULEN size;
+        SQLSMALLINT digits;
+    };
+    const Described expected[] = {{SQL_DECIMAL, 12, 2}, {SQL_NUMERIC, 30, 4}};
+    for (SQLUSMALLINT c = 1; c <= 2; ++c) {
+        SQLSMALLINT type = 0, digits = 0;
+        SQLULEN size = 0;
+        SQLDescribeCol(s.h, c, nullptr, 0, nullptr, &type, &size, &digits, nullptr);
+        EXPECT_EQ(type, expected[c - 1].type);
+        EXPECT_EQ(size, expected[c - 1].size);
+        EXPECT_EQ(digits, expected[c - 1].digits);
+    }
+    s.check(SQLFetch(s.h), "fetch");
+    SQL_NUMERIC_STRUCT numeric{};
+    SQLLEN ind = 0;
+    ASSERT_EQ(SQLGetData(s.h, 1, SQL_C_NUMERIC, &numeric, sizeof numeric, &ind), SQL_SUCCESS);
+    EXPECT_EQ(numeric.precision, 12);
+    EXPECT_EQ(numeric.scale, 2);
+    EXPECT_EQ(numeric.sign, 1);
+    EXPECT_EQ(numeric.val[0] | numeric.val[1] << 8, 1050);
+    ASSERT_EQ(SQLGetData(s.h, 2, SQL_C_NUMERIC, &numeric, sizeof numeric, &ind), SQL_SUCCESS);
+    EXPECT_EQ(numeric.sign, 0);
+    EXPECT_EQ(numeric.scale, 4);
+    unsigned __int128 magnitude = 0;
+    for (int i = 15; i >= 0; --i)
+        magnitude = magnitude << 8 | numeric.val[i];
+    EXPECT_TRUE(magnitude == static_cast<unsigned __int128>(1234567890123456789ULL) * 1000000000ULL + 12345678ULL);
+    double real = 0;
+    EXPECT_EQ(SQLGetData(s.h, 3, SQL_C_DOUBLE, &real, 0, &ind), SQL_SUCCESS);
+    EXPECT_EQ(real, 10.5);
+    SQLINTEGER whole = 0;
+    EXPECT_EQ(SQLGetData(s.h, 4, SQL_C_SLONG, &whole, 0, &ind), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(s.diag().state, "01S07");
+    EXPECT_EQ(whole, 10);
+    SQLBIGINT big = 0;
+    EXPECT_EQ(SQLGetData(s.h, 5, SQL_C_SBIGINT, &big, 0, &ind), SQL_ERROR);
+    EXPECT_EQ(s.diag().state, "22003");
+    s.check(SQLFetch(s.h), "fetch");
+    EXPECT_EQ(SQLGetData(s.h, 4, SQL_C_SLONG, &whole, 0, &ind), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(whole, 9);
+    char text[64];
+    EXPECT_EQ(SQLGetData(s.h, 5, SQL_C_CHAR, text, sizeof text, &ind), SQL_SUCCESS);
+    EXPECT_STREQ(text, "2.0000");
+
+    // an SQL_NUMERIC_STRUCT as a parameter: -0.0105 with scale 4
+    Statement insert(db);
+    insert.check(SQLPrepare(insert.h, (SQLCHAR*)"INSERT INTO GENERIC.V (D, N) VALUES (?, ?)", SQL_NTS), "prepare");
+    SQL_NUMERIC_STRUCT in{};
+    in.precision = 5;
+    in.scale = 4;
+    in.sign = 0;
+    in.val[0] = 105;
+    SQLLEN inInd = sizeof in;
+    SQLBindParameter(insert.h, 1, SQL_PARAM_INPUT, SQL_C_NUMERIC, SQL_DECIMAL, 5, 4, &in, sizeof in, &inInd);
+    SQLBindParameter(insert.h, 2, SQL_PARAM_INPUT, SQL_C_NUMERIC, SQL_NUMERIC, 5, 4, &in, sizeof in, &inInd);
+    insert.check(SQLExecute(insert.h), "execute");
+    EXPECT_EQ(db.query("SELECT D, N FROM GENERIC.V WHERE N < 0 AND N > -1"), (std::vector<Row>{{"-0.01", "-0.0105"}}));
+}
+
+// Tables made before exact numbers were kept as texts hold them as binary numbers; they still open
+// and show their values in plain digits.
+TEST_F(ValueTypes, ExactColumnsOfEarlierTablesReadInPlainDigits)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE \"GENERIC.OLD\" (D DECIMAL(12,2)); "
+                           "INSERT INTO \"GENERIC.OLD\" VALUES (0.0000001), (1.5), (12345678), (NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(db.query("SELECT D FROM GENERIC.OLD"),
+              (std::vector<Row>{{"0.0000001"}, {"1.50"}, {"12345678.00"}, {std::nullopt}}));
+}
+
+struct RangeCase {
+    const char* type;
+    const char* value;
+    bool fits;
+};
+
+TEST_F(ValueTypes, IntegerColumnsRefuseValuesOutsideTheirTypesRange)
+{
+    db.run("CREATE TABLE GENERIC.I (S SMALLINT, I INTEGER, B BIGINT)");
+    const RangeCase cases[] = {
+        {"S", "32767", true},
+        {"S", "-32768", true},
+        {"S", "32768", false},
+        {"S", "-32769", false},
+        {"I", "2147483647", true},
+        {"I", "-2147483648", true},
+        {"I", "2147483648", false},
+        {"I", "-2147483649", false},
+        {"I", "'1099511627776'", false},
+        {"B", "9223372036854775807", true},
+        {"B", "-9223372036854775808", true},
+        {"B", "9223372036854775808", false},
+        {"B", "-9223372036854775809", false},
+        {"B", "1e19", false},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        db.run("DELETE FROM GENERIC.I");
+        EXPECT_EQ(stateOf("INSERT INTO GENERIC.I (" + std::string(c.type) + ") VALUES (" + c.value + ")"),
+                  c.fits ? "" : "22003");
+        if (c.fits) {
+            std::string expected(c.value);
+            EXPECT_EQ(db.query("SELECT " + std::string(c.type) + " FROM GENERIC.I"), (std::vector<Row>{{expected}}));
+        }
+        // the same value by an update of a row that holds 0
+        db.run("DELETE FROM GENERIC.I");
+        db.run("INSERT INTO GENERIC.I VALUES (0, 0, 0)");
+        EXPECT_EQ(stateOf("UPDATE GENERIC.I SET " + std::string(c.type) + " = " + c.value), c.fits ? "" : "22003");
+    }
+    // 2**40 bound as a 64-bit integer parameter, as a client library binds a large number
+    Statement s(db);
+    s.check(SQLPrepare(s.h, (SQLCHAR*)"INSERT INTO GENERIC.I (I) VALUES (?)", SQL_NTS), "prepare");
+    SQLBIGINT value = 1LL << 40;
+    SQLLEN ind = 0;
+    SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value, 0, &ind);
+    EXPECT_EQ(SQLExecute(s.h), SQL_ERROR);
+    EXPECT_EQ(s.diag().state, "22003");
+    EXPECT_EQ(db.query("SELECT count(*) FROM GENERIC.I WHERE I > 2147483647"), (std::vector<Row>{{"0"}}));
+}
+
+TEST_F(ValueTypes, APreparedQueryDescribesItsResultAfreshInEveryRun)
+{
+    db.run("CREATE TABLE GENERIC.ONE (X INTEGER)");
+    db.run("INSERT INTO GENERIC.ONE VALUES (1)");
+    Statement s(db);
+    s.check(SQLPrepare(s.h, (SQLCHAR*)"SELECT ? FROM GENERIC.ONE", SQL_NTS), "prepare");
+    SQLBIGINT integer = 5;
+    double real = 1.5;
+    char text[] = "abc";
+    SQLLEN ind = 0;
+    SQLLEN textInd = SQL_NTS;
+    struct Run {
+        SQLSMALLINT cType;
+        SQLSMALLINT sqlType;
+        void* value;
+        SQLLEN* indicator;
+        SQLSMALLINT described;
+        const char* read;
+    };
+    const Run runs[] = {{SQL_C_SBIGINT, SQL_BIGINT, &integer, &ind, SQL_BIGINT, "5"},
+                        {SQL_C_DOUBLE, SQL_DOUBLE, &real, &ind, SQL_DOUBLE, "1.5"},
+                        {SQL_C_CHAR, SQL_VARCHAR, text, &textInd, SQL_VARCHAR, "abc"},
+                        {SQL_C_SBIGINT, SQL_BIGINT, &integer, &ind, SQL_BIGINT, "5"}};
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.read);
+        SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, run.cType, run.sqlType, 10, 0, run.value, 0, run.indicator);
+        s.check(SQLExecute(s.h), "execute");
+        SQLSMALLINT type = 0;
+        SQLDescribeCol(s.h, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+        EXPECT_EQ(type, run.described);
+        // read in the C type that the description calls for, as a client library does
+        s.check(SQLFetch(s.h), "fetch");
+        char out[32] = {};
+        if (type == SQL_DOUBLE) {
+            double d = 0;
+            EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_DEFAULT, &d, 0, &ind), SQL_SUCCESS);
+            std::snprintf(out, sizeof out, "%g", d);
+        } else if (type == SQL_BIGINT) {
+            SQLBIGINT n = 0;
+            EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_DEFAULT, &n, 0, &ind), SQL_SUCCESS);
+            std::snprintf(out, sizeof out, "%lld", static_cast<long long>(n));
+        } else {
+            EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_DEFAULT, out, sizeof out, &ind), SQL_SUCCESS);
+        }
+        EXPECT_STREQ(out, run.read);
+        SQLCloseCursor(s.h);
+    }
+}
+
+TEST_F(ValueTypes, DatesAndTimesTravelInTheirOwnStructures)
+{
+    db.run("CREATE TABLE GENERIC.E (ID INTEGER, DAY DATE, AT TIME, STAMP TIMESTAMP)");
+    Statement insert(db);
+    insert.check(SQLPrepare(insert.h, (SQLCHAR*)"INSERT INTO GENERIC.E VALUES (?, ?, ?, ?)", SQL_NTS), "prepare");
+    SQLINTEGER id = 0;
+    SQL_DATE_STRUCT day{2024, 2, 29};
+    SQL_TIME_STRUCT at{23, 59, 58};
+    SQL_TIMESTAMP_STRUCT stamp{1999, 12, 31, 0, 0, 1, 250000000};
+    SQLLEN ind = 0;
+    SQLLEN dayInd = 0;
+    SQLBindParameter(insert.h, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &ind);
+    SQLBindParameter(insert.h, 2, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, &day, 0, &dayInd);
+    SQLBindParameter(insert.h, 3, SQL_PARAM_INPUT, SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0, &at, 0, &ind);
+    SQLBindParameter(insert.h, 4, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 29, 9, &stamp, 0, &ind);
+    insert.check(SQLExecute(insert.h), "execute");
+    id = 1;
+    dayInd = SQL_NULL_DATA;
+    insert.check(SQLExecute(insert.h), "execute");
+    id = 2;
+    dayInd = 0;
+    day.month = 13;
+    EXPECT_EQ(SQLExecute(insert.h), SQL_ERROR);
+    EXPECT_EQ(insert.diag().state, "22008");
+    db.run("INSERT INTO GENERIC.E (ID, DAY) VALUES (3, 'not a day')");
+
+    EXPECT_EQ(db.query("SELECT DAY, AT, STAMP FROM GENERIC.E ORDER BY ID"),
+              (std::vector<Row>{{"2024-02-29", "23:59:58", "1999-12-31 00:00:01.25"},
+                                {std::nullopt, "23:59:58", "1999-12-31 00:00:01.25"},
+                                {"not a day", std::nullopt, std::nullopt}}));
+
+    Statement s(db);
+    s.check(SQLExecDirect(s.h, (SQLCHAR*)"SELECT DAY, AT, STAMP, STAMP AS S, DAY AS D FROM GENERIC.E ORDER BY ID",
+                          SQL_NTS),
+            "query");
+    const SQLSMALLINT types[] = {SQL_TYPE_DATE, SQL_TYPE_TIME, SQL_TYPE_TIMESTAMP};
+    for (SQLUSMALLINT c = 1; c <= 3; ++c) {
+        SQLSMALLINT type = 0;
+        SQLDescribeCol(s.h, c, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+        EXPECT_EQ(type, types[c - 1]);
+    }
+    s.check(SQLFetch(s.h), "fetch");
+    SQL_DATE_STRUCT dayOut{};
+    SQL_TIME_STRUCT atOut{};
+    SQL_TIMESTAMP_STRUCT stampOut{};
+    EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_DEFAULT, &dayOut, 0, &ind), SQL_SUCCESS);
+    EXPECT_EQ(ind, static_cast<SQLLEN>(sizeof dayOut));
+    EXPECT_EQ(SQLGetData(s.h, 2, SQL_C_TYPE_TIME, &atOut, 0, &ind), SQL_SUCCESS);
+    EXPECT_EQ(SQLGetData(s.h, 3, SQL_C_TYPE_TIMESTAMP, &stampOut, 0, &ind), SQL_SUCCESS);
+    EXPECT_EQ(std::memcmp(&dayOut, &(const SQL_DATE_STRUCT&)SQL_DATE_STRUCT{2024, 2, 29}, sizeof dayOut), 0);
+    EXPECT_EQ(atOut.hour * 10000 + atOut.minute * 100 + atOut.second, 235958);
+    EXPECT_EQ(stampOut.year, 1999);
+    EXPECT_EQ(stampOut.second, 1);
+    EXPECT_EQ(stampOut.fraction, 250000000u);
+    // a timestamp read as a date loses its time of day, with a warning
+    EXPECT_EQ(SQLGetData(s.h, 4, SQL_C_TYPE_DATE, &dayOut, 0, &ind), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(s.diag().state, "01S07");
+    EXPECT_EQ(dayOut.day, 31);
+    // a date read as a timestamp begins at midnight
+    EXPECT_EQ(SQLGetData(s.h, 5, SQL_C_TYPE_TIMESTAMP, &stampOut, 0, &ind), SQL_SUCCESS);
+    EXPECT_EQ(stampOut.month * 100 + stampOut.day + stampOut.hour + stampOut.fraction, 229u);
+    s.check(SQLFetch(s.h), "fetch");
+    EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_TYPE_DATE, &dayOut, 0, &ind), SQL_SUCCESS);
+    EXPECT_EQ(ind, SQL_NULL_DATA);
+    s.check(SQLFetch(s.h), "fetch");
+    EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_TYPE_DATE, &dayOut, 0, &ind), SQL_ERROR);
+    EXPECT_EQ(s.diag().state, "22018");
+}
+
+} // namespace
