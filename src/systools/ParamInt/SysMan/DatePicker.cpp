@@ -133,8 +133,18 @@ void DatePicker::focusInEvent(QFocusEvent* event)
 {
     const QString typed = typedText();
     QDateEdit::focusInEvent(event);
-    if (!dateOfText(typed).isValid() && typedText() != typed) {
+    if (!dateOfText(typed).isValid() && typedText() != typed)
         lineEdit()->setText(typed);
+    // Entered from the keyboard, the whole text is selected (the date picker would select one
+    // section, the last one for Shift+Tab): the digits typed next make a new date.
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
         lineEdit()->selectAll();
+        break;
+    default:
+        break;
     }
 }

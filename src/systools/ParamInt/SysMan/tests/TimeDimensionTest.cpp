@@ -126,6 +126,8 @@ TEST_F(TimeDimensionTest, DatesCanBeTypedWholeOrInPart)
     } cases[] = {
         {"everything selected", false, [](QDateEdit* p) { clickInto(p)->selectAll(); }, "20000315", "20000315"},
         {"entered by Tab", false, [](QDateEdit* p) { p->setFocus(Qt::TabFocusReason); }, "20000315", "20000315"},
+        {"entered by Shift+Tab", true, [](QDateEdit* p) { p->setFocus(Qt::BacktabFocusReason); }, "20000315",
+         "20000315"},
         {"cursor after the date", false, [](QDateEdit* p) { clickInto(p)->setCursorPosition(8); }, "20000315",
          "20000315"},
         {"cursor at the start", true, [](QDateEdit* p) { clickInto(p)->setCursorPosition(0); }, "20101130",
