@@ -112,11 +112,9 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
 
 bool DatePicker::focusNextPrevChild(bool next)
 {
-    // Tab moves from section to section of a date; a text that names none has no sections, and Tab
-    // leaves the picker.
-    if (!textIsDate())
-        return QWidget::focusNextPrevChild(next);
-    return QDateEdit::focusNextPrevChild(next);
+    // The date is typed as a whole: Tab and Shift+Tab leave the picker, as they leave a text box,
+    // instead of moving from section to section.
+    return QWidget::focusNextPrevChild(next);
 }
 
 // Leaving or entering the picker, the date picker would go back to its last date; a text that names

@@ -3,8 +3,8 @@
 #include <QDateEdit>
 
 // A date picker that shows its date as eight digits (yyyyMMdd) and lets the administrator type one.
-// The arrows and the calendar work as in any date picker. Entered from the keyboard, the picker
-// selects its whole text. A digit typed replaces the selection, goes
+// The arrows and the calendar work as in any date picker. Tab and Shift+Tab enter and leave it as a
+// text box, selecting its whole text. A digit typed replaces the selection, goes
 // in at the cursor while the text is short, and overwrites the digit at the cursor once it has all
 // eight, so that a part of a date can be typed over; typed at the end of a whole date, it begins a
 // new one. A text that names no date (too short, or a day that does not exist) stays as typed, also
