@@ -32,11 +32,12 @@ void FolderListBox::setPath(const QString& folder)
     if (!info.isReadable() || !info.isExecutable())
         throw host::Error(PathNotFound, QStringLiteral("Path not accessible: ") + folder, QStringLiteral("DirCtrl"));
     const QString full = QDir::cleanPath(info.absoluteFilePath());
-    if (full == path_)
-        return;
+    // Opening the selected folder again lists it afresh: folders made meanwhile show up.
+    const bool changed = full != path_;
     path_ = full;
     fill();
-    emit pathChanged();
+    if (changed)
+        emit pathChanged();
 }
 
 void FolderListBox::openEntry(QListWidgetItem* item)
@@ -74,7 +75,8 @@ void FolderListBox::fill()
         selected = item;
         ++level;
     }
-    const QFileInfoList children = QDir(path_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
+    // Folders whose names begin with "." are folders like any other here.
+    const QFileInfoList children = QDir(path_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                                                               QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& child : children) {
         auto* item = new QListWidgetItem(closedIcon, QString(level * 2, QLatin1Char(' ')) + child.fileName(), this);

@@ -55,6 +55,8 @@ qint64 RunProgram(const QString& commandLine);
 // Starts one of the tool set's programs from the utilities folder.
 void RunUtility(const QString& programFileName);
 
+// Centres the form over the main window with the size it shows with: at once when it is shown,
+// otherwise as it is shown. Whatever changes its size must come before.
 void CenterOnMainWindow(QWidget* form);
 
 // A new list with one schema per warehouse schema of the server (every schema but SYSTEM and

@@ -1,5 +1,6 @@
 #include "frmCluster.h"
 
+#include "ClosingQuestion.h"
 #include "FocusCheck.h"
 #include "SysManDialogs.h"
 #include "SysManModule.h"
@@ -178,6 +179,7 @@ frmCluster::frmCluster(ado::Connection& cnBBconn, QWidget* parent)
                         txtConfPass_LostFocus();
                         return true;
                     });
+    closingQuestion_ = new ClosingQuestion(this);
 }
 
 frmCluster::~frmCluster() = default;
@@ -222,7 +224,6 @@ void frmCluster::Form_Load()
 {
     save_ = false;
     loading_ = true;
-    SysMan::CenterOnMainWindow(this);
     if (!objVYXProps)
         objVYXProps = std::make_shared<parammodel::VYXProperties>();
     if (!objVYXClust)
@@ -240,6 +241,8 @@ void frmCluster::Form_Load()
     ClusterToForm(*objVYXClust);
     if (objVYXClust->UseFTPInt() == 0)
         HideRemoteFrame();
+    // Centred once it has the height it shows with, the remote frame hidden or not.
+    SysMan::CenterOnMainWindow(this);
     loading_ = false;
 }
 
@@ -567,7 +570,7 @@ bool frmCluster::QueryUnload()
         return true;
 
     const int answer =
-        saving ? host::mb::Yes : host::msgBox(saveQuestion, host::mb::YesNoCancel | host::mb::Exclamation);
+        saving ? host::mb::Yes : closingQuestion_->ask(saveQuestion, host::mb::YesNoCancel | host::mb::Exclamation);
     if (answer == host::mb::Cancel)
         return false;
     if (answer == host::mb::No)

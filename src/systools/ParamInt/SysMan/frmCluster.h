@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+class ClosingQuestion;
 class FocusCheck;
 class QCheckBox;
 class QComboBox;
@@ -122,6 +123,7 @@ private:
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
     QList<FocusCheck*> focusChecks_;
+    ClosingQuestion* closingQuestion_;
 
     parammodel::VYXSchemasPtr schemas_;
     bool save_ = false;

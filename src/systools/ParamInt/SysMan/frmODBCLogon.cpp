@@ -140,6 +140,15 @@ void frmODBCLogon::Form_Load()
         cboDSNList->setCurrentIndex(cboDSNList->count() > 0 ? 0 : -1);
     }
     txtUID->setText(settings.lastUser());
+
+    // The focus starts in the first box still to be filled: with server and user known, the
+    // password box, so that Enter logs on with what was typed there.
+    QWidget* firstEmpty = txtPWD;
+    if (cboDSNList->currentIndex() < 0)
+        firstEmpty = cboDSNList;
+    else if (txtUID->text().isEmpty())
+        firstEmpty = txtUID;
+    firstEmpty->setFocus();
 }
 
 void frmODBCLogon::GetDSNsAndDrivers()
@@ -194,15 +203,16 @@ void frmODBCLogon::cmdOK_Click()
         host::msgBox(failure, host::mb::Critical);
         return;
     }
-    txtPWD->clear();
 
     parameterWindow_->setServerName(last.dataSource);
     parameterWindow_->Form_Start();
     if (NoDB) {
-        // The window closed itself and released its connection; the user may try another server.
+        // The window closed itself and released its connection; the user may try again, with
+        // what was typed still in the boxes.
         parameterWindow_.reset();
         return;
     }
+    txtPWD->clear();
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "frmSchemaList.h"
 
+#include "ClosingQuestion.h"
 #include "frmDirectories.h"
 
 #include "host/Environment.h"
@@ -53,6 +54,7 @@ frmSchemaList::frmSchemaList(QWidget* parent) : QDialog(parent)
     connect(cmdChangeDir, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdChangeDir_Click(); }); });
     connect(lstSchemas, &QTreeWidget::itemDoubleClicked, this,
             [this] { host::guarded([this] { cmdChangeDir_Click(); }); });
+    closingQuestion_ = new ClosingQuestion(this);
 }
 
 void frmSchemaList::showEvent(QShowEvent* event)
@@ -140,8 +142,8 @@ bool frmSchemaList::QueryUnload()
     if (edited->EqualSchemas(objVYXSchemas))
         return true;
     const int answer = saving ? host::mb::Yes
-                              : host::msgBox(QStringLiteral("Do you want to keep your changes?"),
-                                             host::mb::YesNoCancel | host::mb::Exclamation);
+                              : closingQuestion_->ask(QStringLiteral("Do you want to keep your changes?"),
+                                                      host::mb::YesNoCancel | host::mb::Exclamation);
     if (answer == host::mb::Cancel)
         return false;
     if (answer == host::mb::Yes)

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+class ClosingQuestion;
 class QPushButton;
 class QTreeWidget;
 
@@ -45,5 +46,6 @@ private:
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
     QPushButton* cmdChangeDir;
+    ClosingQuestion* closingQuestion_;
     bool save_ = false;
 };

@@ -1,5 +1,8 @@
 #include "frmTimeDimension.h"
 
+#include "ClosingQuestion.h"
+#include "DatePicker.h"
+#include "FocusCheck.h"
 #include "SysManDialogs.h"
 #include "SysManModule.h"
 #include "frmPreview.h"
@@ -14,7 +17,6 @@
 #include <ado/Connection.h>
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +31,8 @@ const QString crlf = QStringLiteral("\r\n");
 const QString dateOrderMessage = QStringLiteral("The End Date must be greater than or equal to the Start Date!");
 const QString changedQuestion = QStringLiteral("The settings are changed. Do you want to save the settings?");
 const QString saveFailedMessage = QStringLiteral("The time dimension could not be saved.");
+const QString notADateMessage =
+    QStringLiteral("\"%1\" is not a date. Please type an existing date as YYYYMMDD, for example 20000315.");
 // Number of the error raised for a date that the server scripts cannot take.
 constexpr std::uint32_t InvalidDateNumber = 13;
 
@@ -40,14 +44,10 @@ QString globalRow(const QString& key, const QString& value)
            SqlLiteral(value) + QStringLiteral(")") + crlf;
 }
 
-QDateEdit* datePicker(QWidget* parent, const char* name)
+DatePicker* datePicker(QWidget* parent, const char* name)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new DatePicker(parent);
     picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("yyyyMMdd"));
-    // Any date a stored eight-digit text can name.
-    picker->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
-    picker->setCalendarPopup(true);
     return picker;
 }
 
@@ -105,6 +105,12 @@ frmTimeDimension::frmTimeDimension(ado::Connection& cnBBconn, QWidget* parent)
     // Cancel is the dialog's cancel button: Esc closes the same way.
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdPreview, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdPreview_Click(); }); });
+    closingQuestion_ = new ClosingQuestion(this);
+
+    for (DatePicker* picker : {txtStart, txtEnd}) {
+        focusChecks_ << new FocusCheck(picker, [this, picker] { return CheckTypedDate(picker); });
+        connect(picker, &DatePicker::notADate, this, [this, picker] { host::guarded([&] { CheckTypedDate(picker); }); });
+    }
 }
 
 void frmTimeDimension::showEvent(QShowEvent* event)
@@ -136,6 +142,32 @@ void frmTimeDimension::FormToTime(parammodel::VYXProperties& properties) const
     properties.setFirstDayOfWeek(cmbDay->currentText());
     properties.setTimeDimensionStarts(SysMan::DateToText(txtStart->date()));
     properties.setTimeDimensionEnds(SysMan::DateToText(txtEnd->date()));
+}
+
+bool frmTimeDimension::CheckTypedDate(DatePicker* picker)
+{
+    if (picker->textIsDate())
+        return true;
+    host::msgBox(notADateMessage.arg(picker->typedText()), host::mb::Exclamation);
+    return false;
+}
+
+bool frmTimeDimension::CheckTypedDates()
+{
+    cancelFocusChecks();
+    for (DatePicker* picker : {txtStart, txtEnd}) {
+        if (!CheckTypedDate(picker)) {
+            FocusCheck::moveFocus(picker);
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmTimeDimension::cancelFocusChecks()
+{
+    for (FocusCheck* check : focusChecks_)
+        check->cancel();
 }
 
 bool frmTimeDimension::CheckDates()
@@ -187,7 +219,7 @@ void frmTimeDimension::SaveTimeDimension(const parammodel::VYXProperties& proper
 
 void frmTimeDimension::cmdOk_Click()
 {
-    if (!CheckDates())
+    if (!CheckTypedDates() || !CheckDates())
         return;
     save_ = true;
     close();
@@ -200,7 +232,7 @@ void frmTimeDimension::cmdCancel_Click()
 
 void frmTimeDimension::cmdPreview_Click()
 {
-    if (!CheckDates())
+    if (!CheckTypedDates() || !CheckDates())
         return;
     const auto properties = std::make_shared<parammodel::VYXProperties>();
     FormToTime(*properties);
@@ -213,6 +245,7 @@ bool frmTimeDimension::QueryUnload()
 {
     const bool saving = save_;
     save_ = false;
+    cancelFocusChecks();
     if (!objVYXProp)
         return true;
 
@@ -220,16 +253,17 @@ bool frmTimeDimension::QueryUnload()
     objVYXProp->CopyTimeProp(edited);
     edited->setTimeChanged(false);
     FormToTime(*edited);
-    if (!edited->TimeChanged())
+    // A typed text that names no date is a change too: it is not dropped without asking.
+    if (!edited->TimeChanged() && txtStart->textIsDate() && txtEnd->textIsDate())
         return true;
 
     const int answer =
-        saving ? host::mb::Yes : host::msgBox(changedQuestion, host::mb::YesNoCancel | host::mb::Exclamation);
+        saving ? host::mb::Yes : closingQuestion_->ask(changedQuestion, host::mb::YesNoCancel | host::mb::Exclamation);
     if (answer == host::mb::Cancel)
         return false;
     if (answer == host::mb::No)
         return true;
-    if (!saving && !CheckDates())
+    if (!saving && (!CheckTypedDates() || !CheckDates()))
         return false;
     try {
         SaveTimeDimension(*edited);

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QStringList>
 
+class ClosingQuestion;
+class DatePicker;
+class FocusCheck;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -35,6 +37,9 @@ public:
     void FormToTime(parammodel::VYXProperties& properties) const;
     // False, after telling the administrator, when the start date lies after the end date.
     bool CheckDates();
+    // False, after telling the administrator and putting the focus there, when a picker's text
+    // names no date.
+    bool CheckTypedDates();
     // Sends the statements of TimeDimensionStatements in one transaction; raises host::Error (the
     // server's error) when one fails, and the server then keeps what it had.
     void SaveTimeDimension(const parammodel::VYXProperties& properties);
@@ -60,11 +65,17 @@ private:
     QLabel* lblStart;
     QLabel* lblEnd;
     QLabel* lblDay;
-    QDateEdit* txtStart;
-    QDateEdit* txtEnd;
+    // The check of a typed date; false, after telling the administrator, for a text that names none.
+    bool CheckTypedDate(DatePicker* picker);
+    void cancelFocusChecks();
+
+    DatePicker* txtStart;
+    DatePicker* txtEnd;
     QComboBox* cmbDay;
     QPushButton* cmdOk;
     QPushButton* cmdCancel;
     QPushButton* cmdPreview;
+    ClosingQuestion* closingQuestion_;
+    QList<FocusCheck*> focusChecks_;
     bool save_ = false;
 };

@@ -8,6 +8,7 @@
 #include "ScriptedMessageBoxes.h"
 
 #include <QComboBox>
+#include <functional>
 
 using host::testsupport::ScriptedMessageBoxes;
 
@@ -46,6 +47,48 @@ TEST_F(DirCtrlTest, OpeningAListedFolderSelectsIt)
     emit folders->itemActivated(entries.first());
 
     EXPECT_EQ(picker.path(), folder + QStringLiteral("/inner"));
+}
+
+// Folders whose names begin with "." (the demo keeps its medium in one) are listed like any other.
+TEST_F(DirCtrlTest, FoldersWhoseNamesBeginWithADotAreListedAndCanBeOpened)
+{
+    const QString folder = work.folder(QStringLiteral("demo"));
+    work.folder(QStringLiteral("demo/.medium"));
+    work.folder(QStringLiteral("demo/plain"));
+    picker.setPath(folder);
+
+    const QList<QListWidgetItem*> entries = folders->findItems(QStringLiteral(".medium"), Qt::MatchEndsWith);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(folders->findItems(QStringLiteral("plain"), Qt::MatchEndsWith).size(), 1);
+    emit folders->itemActivated(entries.first());
+    EXPECT_EQ(picker.path(), folder + QStringLiteral("/.medium"));
+}
+
+// Opening the selected folder once more, from the list or by the program, lists it afresh without
+// counting as a change of folder.
+TEST_F(DirCtrlTest, OpeningTheSelectedFolderAgainShowsFoldersMadeMeanwhile)
+{
+    const QString folder = work.folder(QStringLiteral("open"));
+    picker.setPath(folder);
+    formtest::SignalCounter changes(&picker, &DirCtrl::Change);
+
+    const struct {
+        const char* made;
+        std::function<void()> openAgain;
+    } ways[] = {
+        {"from-the-list", [&] { emit folders->itemActivated(folders->currentItem()); }},
+        {"by-the-program", [&] { picker.setPath(folder); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.made);
+        work.folder(QStringLiteral("open/") + QLatin1String(way.made));
+        EXPECT_TRUE(folders->findItems(QLatin1String(way.made), Qt::MatchEndsWith).isEmpty());
+        way.openAgain();
+        EXPECT_EQ(folders->findItems(QLatin1String(way.made), Qt::MatchEndsWith).size(), 1);
+        EXPECT_EQ(picker.path(), folder);
+        EXPECT_EQ(folders->currentItem()->data(Qt::UserRole).toString(), folder);
+    }
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(DirCtrlTest, AMissingFolderKeepsTheSelectionAndIsReportedExceptWhileAWindowLoads)

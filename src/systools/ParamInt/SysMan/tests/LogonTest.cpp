@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -138,6 +139,55 @@ TEST_F(LogonTest, PreselectsTheLastServerOnlyWhenItIsListedExactly)
             logon.hide();
         }
     }
+}
+
+// The focus starts in the first box still to be filled; the password box is never filled beforehand.
+TEST_F(LogonTest, FocusStartsInTheFirstEmptyBox)
+{
+    const struct {
+        QString lastServer;
+        QString lastUser;
+        const char* focused;
+    } cases[] = {
+        {dsn(), adminUser(), "txtPWD"},
+        {dsn(), "", "txtUID"},
+        {"", "", "txtUID"},  // the first data source is selected
+        {"NO_SUCH_SOURCE", adminUser(), "cboDSNList"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastServer.toStdString() + " / " + c.lastUser.toStdString());
+        host::UserSettings("Parameter").setValue("VYX", "LastServer", c.lastServer);
+        host::UserSettings("Parameter").setValue("VYX", "LastUser", c.lastUser);
+        frmODBCLogon logon;
+        logon.show();
+        QApplication::setActiveWindow(&logon);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&logon));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focused);
+        logon.hide();
+    }
+}
+
+// With server and user known, a user types the password and presses Enter: that logs on.
+TEST_F(LogonTest, TypingThePasswordAndEnterLogsOnWithIt)
+{
+    createTable();
+    insertCluster("C1");
+    host::UserSettings("Parameter").setValue("VYX", "LastServer", dsn());
+    host::UserSettings("Parameter").setValue("VYX", "LastUser", adminUser());
+    frmODBCLogon logon;
+    logon.show();
+    QApplication::setActiveWindow(&logon);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&logon));
+
+    ScriptedMessageBoxes boxes;
+    QTest::keyClicks(QApplication::focusWidget(), adminPassword());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    EXPECT_EQ(boxes.shown().size(), 0);
+    EXPECT_EQ(logon.result(), QDialog::Accepted);
+    ASSERT_TRUE(logon.parameterWindow());
+    EXPECT_TRUE(logon.parameterWindow()->cnBBconn().isOpen());
 }
 
 TEST_F(LogonTest, WithoutDataSourcesNothingIsSelectedAndOkAsksForAServer)
@@ -322,6 +372,10 @@ TEST_F(LogonTest, AMissingTableAnsweredNoKeepsTheDialogForAnotherServer)
     EXPECT_TRUE(logon.NoDB);
     EXPECT_EQ(logon.parameterWindow(), nullptr);
     EXPECT_THROW(rows(), ado::AdoError) << "nothing was created";
+    // The logon itself was accepted: what the user typed stays for the next try.
+    EXPECT_EQ(dsnList(logon)->currentText(), dsn());
+    EXPECT_EQ(logon.findChild<QLineEdit*>("txtUID")->text(), adminUser());
+    EXPECT_EQ(logon.findChild<QLineEdit*>("txtPWD")->text(), adminPassword());
 
     {
         ScriptedMessageBoxes boxes;

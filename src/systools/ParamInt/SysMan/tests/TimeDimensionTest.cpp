@@ -11,8 +11,12 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using host::testsupport::ScriptedMessageBoxes;
 using namespace parammodel;
@@ -22,6 +26,11 @@ namespace {
 
 const QString orderMessage = "The End Date must be greater than or equal to the Start Date!";
 const QString changedQuestion = "The settings are changed. Do you want to save the settings?";
+
+QString notADate(const QString& text)
+{
+    return "\"" + text + "\" is not a date. Please type an existing date as YYYYMMDD, for example 20000315.";
+}
 
 class TimeDimensionTest : public ::testing::Test {
 protected:
@@ -39,6 +48,21 @@ protected:
     }
 
     static void click(QWidget& d, const char* name) { d.findChild<QPushButton*>(name)->click(); }
+
+    // Shows the dialog as the active window, so that the focus and typing work as for a user.
+    std::unique_ptr<frmTimeDimension> openActive()
+    {
+        auto dialog = open();
+        QApplication::setActiveWindow(dialog.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+    // Puts the focus into a picker as a click does, and answers its text box.
+    static QLineEdit* clickInto(QDateEdit* picker)
+    {
+        picker->setFocus(Qt::MouseFocusReason);
+        return picker->findChild<QLineEdit*>();
+    }
 
     ado::Connection conn;  // closed: every attempt to save fails
     VYXPropertiesPtr model;
@@ -86,6 +110,101 @@ TEST_F(TimeDimensionTest, StoredValuesShowAsStored)
     ScriptedMessageBoxes boxes;
     click(*d, "cmdCancel");
     EXPECT_FALSE(d->isVisible());
+}
+
+// A date is typed as its eight digits: whole, over a selection, or in part over the digits at the
+// cursor; typed at the end of a whole date, it begins a new one.
+TEST_F(TimeDimensionTest, DatesCanBeTypedWholeOrInPart)
+{
+    model->setFirstDayOfWeek("Monday");
+    const struct {
+        const char* how;
+        bool endPicker;
+        std::function<void(QDateEdit*)> place;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {"everything selected", false, [](QDateEdit* p) { clickInto(p)->selectAll(); }, "20000315", "20000315"},
+        {"entered by Tab", false, [](QDateEdit* p) { p->setFocus(Qt::TabFocusReason); }, "20000315", "20000315"},
+        {"entered by Shift+Tab", true, [](QDateEdit* p) { p->setFocus(Qt::BacktabFocusReason); }, "20000315",
+         "20000315"},
+        {"cursor after the date", false, [](QDateEdit* p) { clickInto(p)->setCursorPosition(8); }, "20000315",
+         "20000315"},
+        {"cursor at the start", true, [](QDateEdit* p) { clickInto(p)->setCursorPosition(0); }, "20101130",
+         "20101130"},
+        {"the month typed over", false, [](QDateEdit* p) { clickInto(p)->setCursorPosition(4); }, "07", "19950701"},
+        {"the day selected", true, [](QDateEdit* p) { clickInto(p)->setSelection(6, 2); }, "15", "20051215"},
+        {"letters and signs are no part of a date", false, [](QDateEdit* p) { clickInto(p)->selectAll(); },
+         "2000-0a3/15", "20000315"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto d = openActive();
+        QDateEdit* picker = c.endPicker ? end : start;
+        day->setFocus(Qt::TabFocusReason);
+        c.place(picker);
+        QTest::keyClicks(picker, c.typed);
+        EXPECT_EQ(picker->text(), c.shown);
+        EXPECT_EQ(picker->date(), QDate::fromString(c.shown, "yyyyMMdd"));
+        // Leaving the picker keeps the date typed.
+        day->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(picker->text(), c.shown);
+
+        ScriptedMessageBoxes boxes;
+        boxes.expect(changedQuestion, mb::No);
+        d->close();
+    }
+}
+
+// A text that names no date is told when the picker is left (the focus comes back), on Enter and on
+// Save; it stays as typed, so that it can be mended, and nothing is saved meanwhile.
+TEST_F(TimeDimensionTest, ATypedDateThatDoesNotExistIsToldAndKept)
+{
+    model->setFirstDayOfWeek("Monday");
+    for (const QString& typed : {QString("20000230"), QString("2000")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto d = openActive();
+        start->setFocus(Qt::TabFocusReason);
+        start->selectAll();
+        QTest::keyClicks(start, typed);
+        EXPECT_EQ(start->text(), typed);
+        EXPECT_EQ(start->date(), QDate(1995, 1, 1)) << "the last date stays until the text names one";
+        {
+            ScriptedMessageBoxes boxes;
+            boxes.expect(notADate(typed));
+            QTest::keyClick(start, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.shown().value(0).style, mb::Exclamation);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), start);
+        EXPECT_EQ(start->text(), typed);
+        {
+            ScriptedMessageBoxes boxes;
+            boxes.expect(notADate(typed));
+            QTest::keyClick(start, Qt::Key_Return);
+        }
+        {
+            ScriptedMessageBoxes boxes;
+            boxes.expect(notADate(typed));
+            click(*d, "cmdOk");
+            EXPECT_TRUE(d->isVisible());
+        }
+        {
+            // Closing otherwise asks, as for any change; Yes tells about the date and keeps the dialog.
+            ScriptedMessageBoxes boxes;
+            boxes.expect(changedQuestion, mb::Yes).expect(notADate(typed));
+            click(*d, "cmdCancel");
+            EXPECT_TRUE(d->isVisible());
+        }
+        EXPECT_EQ(start->text(), typed);
+        EXPECT_EQ(model->TimeDimensionStarts(), "19950101");
+
+        ScriptedMessageBoxes boxes;
+        boxes.expect(changedQuestion, mb::No);
+        d->close();
+        EXPECT_FALSE(d->isVisible());
+    }
 }
 
 TEST_F(TimeDimensionTest, StartAfterEndIsRefusedEverywhere)
