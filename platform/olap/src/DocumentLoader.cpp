@@ -41,6 +41,23 @@ private:
     QSet<QString> names_;
 };
 
+// Objects of a long list by their case-folded names: references by name are resolved without
+// walking the list. The first object of a name is kept (the lists' names are unique anyway).
+template <class T>
+class NameLookup {
+public:
+    void add(const QString& name, T* object)
+    {
+        const QString key = name.toCaseFolded();
+        if (!byName_.contains(key))
+            byName_.insert(key, object);
+    }
+    T* find(const QString& name) const { return byName_.value(name.toCaseFolded()); }
+
+private:
+    QHash<QString, T*> byName_;
+};
+
 template <class T>
 T* findByName(const std::vector<T*>& items, const QString& name)
 {
@@ -96,6 +113,8 @@ private:
     DatabaseDocument& doc_;
     DatabaseNode* db_ = nullptr;
     NameSet databaseDimensionNames_{QStringLiteral("dimension")};
+    NameLookup<DimensionData> databaseDimensions_;  // shared and private
+    NameLookup<CubeNode> cubes_;
 };
 
 DataSourceNode* Loader::dataSourceNamed(ObjectReader& object, const char* key)
@@ -230,6 +249,7 @@ DimensionData* Loader::readDimension(ObjectReader& object, DocumentReader::Scope
 void Loader::addDatabaseDimension(DimensionData* data, const ObjectReader& object)
 {
     databaseDimensionNames_.add(data->name, object);
+    databaseDimensions_.add(data->name, data);
     auto* view = doc_.make<DatabaseDimensionNode>(&doc_, data, db_);
     for (const LevelData* level : data->levels)
         view->levels.push_back(doc_.make<DatabaseLevelNode>(&doc_, level));
@@ -291,10 +311,9 @@ void Loader::readCubeDimension(ObjectReader& object, DocumentReader::Scope& scop
     }
     const QString sharedName = object.text("shared");
     scope.rename(quoted(QStringLiteral("dimension"), sharedName));
-    DimensionData* data = nullptr;
-    for (DatabaseDimensionNode* candidate : db_->dimensions)
-        if (candidate->data()->isShared && candidate->Name().compare(sharedName, Qt::CaseInsensitive) == 0)
-            data = candidate->data();
+    DimensionData* data = databaseDimensions_.find(sharedName);
+    if (data && !data->isShared)
+        data = nullptr;
     if (!data)
         object.fail(QStringLiteral("'%1' is not a shared dimension of the database").arg(sharedName), "shared");
     names.add(data->name, object);
@@ -392,7 +411,7 @@ void Loader::readVirtualCube(ObjectReader& object, CubeNode& cube)
     readCubeCommon(object, cube);
     const QStringList sources = object.names("sourceCubes");
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        CubeNode* source = findByName(db_->cubes, sources[i]);
+        CubeNode* source = cubes_.find(sources[i]);
         const std::string pointer = object.pointerOf("sourceCubes", static_cast<std::size_t>(i));
         if (!source || source->isVirtual())
             r_.fail(QStringLiteral("'%1' is not a regular cube of the database").arg(sources[i]), pointer);
@@ -403,14 +422,12 @@ void Loader::readVirtualCube(ObjectReader& object, CubeNode& cube)
     // A virtual cube shows shared dimensions and private dimensions of its source cubes.
     const QStringList dimensions = object.names("dimensions");
     for (qsizetype i = 0; i < dimensions.size(); ++i) {
-        DimensionData* data = nullptr;
-        for (DatabaseDimensionNode* candidate : db_->dimensions) {
-            DimensionData* d = candidate->data();
-            const bool reachable =
-                d->isShared || std::find(cube.sourceCubes.begin(), cube.sourceCubes.end(), d->owner) != cube.sourceCubes.end();
-            if (reachable && d->name.compare(dimensions[i], Qt::CaseInsensitive) == 0)
-                data = d;
-        }
+        DimensionData* data = databaseDimensions_.find(dimensions[i]);
+        const bool reachable =
+            data && (data->isShared ||
+                     std::find(cube.sourceCubes.begin(), cube.sourceCubes.end(), data->owner) != cube.sourceCubes.end());
+        if (!reachable)
+            data = nullptr;
         const std::string pointer = object.pointerOf("dimensions", static_cast<std::size_t>(i));
         if (!data)
             r_.fail(QStringLiteral("'%1' is neither a shared dimension of the database nor a private dimension "
@@ -464,6 +481,7 @@ void Loader::load(const Json& root)
         cube->name = nameOf(o, cubeScope, QStringLiteral("cube"), cubeNames);
         cube->subType = o.integer("subType", 0, 1);
         db_->cubes.push_back(cube);
+        cubes_.add(cube->name, cube);
     }
     for (bool virtualPass : {false, true}) {
         for (std::size_t i = 0; i < readers.size(); ++i) {

@@ -81,6 +81,8 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
     database_ = database;
     selectedDimensions_ = dimensions;
     selectedCubes_ = cubes;
+    selectedDimensionNames_.emplace(dimensions);
+    selectedCubeNames_.emplace(cubes);
     if (!OpenDocument())
         return false;
     try {

@@ -140,7 +140,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeVirtualDimensions()
     increaseDepth();
     for (int i = 1; i <= dimensionList_.Count(); ++i) {
         const auto dimension = olap::as<olap::OlapDatabaseDimension>(dimensionList_.Item(i));
-        if (BelongsToVirtualDimensions(*dimension, selectedDimensions_))
+        if (BelongsToVirtualDimensions(*dimension, *selectedDimensionNames_))
             writeVirtualDimension(*dimension);
     }
     decreaseDepth();
@@ -479,7 +479,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeVirtualCubes()
     increaseDepth();
     for (int i = 1; i <= cubeList_.Count(); ++i) {
         const auto cube = olap::as<olap::OlapCube>(cubeList_.Item(i));
-        if (cube->SubType() == 1 && AllSourceCubesSelected(*cube, selectedCubes_))
+        if (cube->SubType() == 1 && AllSourceCubesSelected(*cube, *selectedCubeNames_))
             writeVirtualCube(*cube);
     }
     decreaseDepth();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 
@@ -133,6 +134,8 @@ private:
     std::shared_ptr<olap::OlapRole> currentRole_;
     CubeSelection selectedCubes_;
     DimensionSelection selectedDimensions_;
+    std::optional<SelectedNames> selectedCubeNames_;
+    std::optional<SelectedNames> selectedDimensionNames_;
     std::unique_ptr<QSaveFile> document_;
 };
 

@@ -26,7 +26,15 @@ QString orFiller(const QString& text)
 
 } // namespace
 
-MetaSelDim::MetaSelDim() = default;
+MetaSelDim::MetaSelDim()
+    : cubesByDimension_([](const olap::OlapStore& cube) {
+          QStringList names;
+          for (const auto& dimension : cube.Dimensions())
+              names.append(dimension->Name());
+          return names;
+      })
+{
+}
 MetaSelDim::~MetaSelDim() = default;
 
 QString MetaSelDim::LevelTypeText(int levelType)
@@ -90,6 +98,7 @@ void MetaSelDim::LoadList()
 void MetaSelDim::RetrieveDetails()
 {
     dimensions_ = cubemodel::Dimensions::create();
+    cubesByDimension_.clear();
     const int rowCount = count16(int(listTable_.size()), QStringLiteral("dimensions"));
     const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
     const ListTable rows = listTable_;
@@ -158,19 +167,13 @@ void MetaSelDim::GetLevelProperties(const olap::OlapLevel& level, cubemodel::cls
 void MetaSelDim::GetDimensionCubes(const olap::OlapDimension& dimension, const olap::OlapStore& database,
                                    cubemodel::clsDimension& model)
 {
-    const QString name = dimension.Name();
-    for (const auto& cube : database.ChildStores()) {
-        for (const auto& cubeDimension : cube->Dimensions()) {
-            if (cubeDimension->Name() != name)
-                continue;
-            auto modelCube = cubemodel::clsCube::create();
-            modelCube->setCubeName(cube->Name());
-            modelCube->setCubeSize(SizeInMB(*cube));
-            modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
-                                                             : QStringLiteral("Not Processed"));
-            model.CubesInDimensions()->Add(modelCube);
-            break;
-        }
+    for (const auto& cube : cubesByDimension_.cubesWith(database, dimension.Name())) {
+        auto modelCube = cubemodel::clsCube::create();
+        modelCube->setCubeName(cube->Name());
+        modelCube->setCubeSize(SizeInMB(*cube));
+        modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
+                                                         : QStringLiteral("Not Processed"));
+        model.CubesInDimensions()->Add(modelCube);
     }
 }
 

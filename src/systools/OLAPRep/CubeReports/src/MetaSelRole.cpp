@@ -15,7 +15,15 @@ namespace cubereports {
 
 using namespace markup;
 
-MetaSelRole::MetaSelRole() = default;
+MetaSelRole::MetaSelRole()
+    : cubesByRole_([](const olap::OlapStore& cube) {
+          QStringList names;
+          for (const auto& role : cube.Roles())
+              names.append(role->Name());
+          return names;
+      })
+{
+}
 MetaSelRole::~MetaSelRole() = default;
 
 // The fourth column has neither caption nor width: roles have no status.
@@ -79,6 +87,7 @@ void MetaSelRole::LoadList()
 void MetaSelRole::RetrieveDetails()
 {
     roles_ = cubemodel::Roles::create();
+    cubesByRole_.clear();
     const int rowCount = count16(int(listTable_.size()), QStringLiteral("roles"));
     const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
     const ListTable rows = listTable_;
@@ -121,19 +130,13 @@ void MetaSelRole::GetRoleUsers(const olap::OlapRole& role, cubemodel::clsRole& m
 // cube is listed once.
 void MetaSelRole::GetRoleCubes(const olap::OlapRole& role, const olap::OlapStore& database, cubemodel::clsRole& model)
 {
-    const QString name = role.Name();
-    for (const auto& cube : database.ChildStores()) {
-        for (const auto& cubeRole : cube->Roles()) {
-            if (cubeRole->Name() != name)
-                continue;
-            auto modelCube = cubemodel::clsCube::create();
-            modelCube->setCubeName(cube->Name());
-            modelCube->setCubeSize(SizeInMB(*cube));
-            modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
-                                                             : QStringLiteral("Not processed"));
-            model.CubesInRole()->Add(modelCube);
-            break;
-        }
+    for (const auto& cube : cubesByRole_.cubesWith(database, role.Name())) {
+        auto modelCube = cubemodel::clsCube::create();
+        modelCube->setCubeName(cube->Name());
+        modelCube->setCubeSize(SizeInMB(*cube));
+        modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
+                                                         : QStringLiteral("Not processed"));
+        model.CubesInRole()->Add(modelCube);
     }
 }
 

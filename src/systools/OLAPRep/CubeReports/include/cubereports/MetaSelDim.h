@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cubereports/CubesByName.h"
 #include "cubereports/MetaSelReport.h"
 
 #include <memory>
@@ -52,6 +53,7 @@ private:
     void WriteDimensionSection(const cubemodel::clsDimension& dimension, const QString& fileName);
 
     std::shared_ptr<cubemodel::Dimensions> dimensions_;
+    CubesByName cubesByDimension_;
 };
 
 } // namespace cubereports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cubereports/CubesByName.h"
 #include "cubereports/MetaSelReport.h"
 
 #include <memory>
@@ -49,6 +50,7 @@ private:
     void WriteRoleSection(const cubemodel::clsRole& role, const QString& fileName);
 
     std::shared_ptr<cubemodel::Roles> roles_;
+    CubesByName cubesByRole_;
 };
 
 } // namespace cubereports
