@@ -87,11 +87,29 @@ QString fromWindows1252(QByteArrayView bytes)
 
 QByteArray toWindows1252(const QString& text, Unmappable unmappable)
 {
-    const EncodeTable& table = encodeTable();
     QByteArray bytes;
     bytes.reserve(text.size());
-    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    appendWindows1252(bytes, text, unmappable);
+    return bytes;
+}
+
+void appendWindows1252(QByteArray& bytes, QStringView text, Unmappable unmappable)
+{
+    const EncodeTable& table = encodeTable();
+    const char16_t* c = text.utf16();
     const char16_t* const end = c + text.size();
+    // Characters the code page has take one byte each, written straight into the buffer; the first
+    // one it lacks ends this run, and the rest is written piece by piece.
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
+    for (; c != end; ++c) {
+        const char byte = table.bytes[*c];
+        if (byte == 0 && *c != 0)
+            break;
+        *out++ = byte;
+    }
+    bytes.truncate(out - bytes.constData());
     for (; c != end; ++c) {
         if (const std::optional<char> byte = encodeChar(table, *c)) {
             bytes.append(*byte);
@@ -111,9 +129,10 @@ QByteArray toWindows1252(const QString& text, Unmappable unmappable)
         } else if (QChar::isSurrogate(*c)) {
             code = QChar::ReplacementCharacter;  // half a pair stands for no character
         }
-        bytes.append("&#" + QByteArray::number(quint32(code)) + ';');
+        bytes.append("&#");
+        bytes.append(QByteArray::number(quint32(code)));
+        bytes.append(';');
     }
-    return bytes;
 }
 
 std::optional<QByteArray> toWindows1252Exact(const QString& text)

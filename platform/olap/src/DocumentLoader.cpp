@@ -16,11 +16,6 @@ constexpr int IntMax = std::numeric_limits<int>::max();
 constexpr int Int16Min = std::numeric_limits<std::int16_t>::min();
 constexpr int Int16Max = std::numeric_limits<std::int16_t>::max();
 
-QString quoted(const QString& word, const QString& name)
-{
-    return QStringLiteral("%1 '%2'").arg(word, name);
-}
-
 // Names of one list, unique without regard to case, as every lookup by name ignores case.
 class NameSet {
 public:
@@ -82,7 +77,7 @@ private:
         if (!list)
             return;
         for (std::size_t i = 0; i < list->size(); ++i) {
-            DocumentReader::Scope scope(r_, QStringLiteral("%1 %2").arg(word).arg(i + 1));
+            DocumentReader::Scope scope(r_, word, qsizetype(i + 1));
             ObjectReader object(r_, (*list)[i], parent.pointerOf(key, i));
             read(object, scope);
             object.finish();
@@ -91,7 +86,7 @@ private:
     QString nameOf(ObjectReader& object, DocumentReader::Scope& scope, const QString& word, NameSet& names)
     {
         const QString name = object.name();
-        scope.rename(quoted(word, name));
+        scope.rename(word, name);
         names.add(name, object);
         return name;
     }
@@ -224,7 +219,7 @@ DimensionData* Loader::readDimension(ObjectReader& object, DocumentReader::Scope
     DimensionData* dimension = doc_.makeDimension();
     const QString word = owner ? QStringLiteral("private dimension") : QStringLiteral("shared dimension");
     const QString ownName = object.name();
-    scope.rename(quoted(word, ownName));
+    scope.rename(word, ownName);
     dimension->name = owner ? owner->name + QLatin1Char('^') + ownName : ownName;
     dimension->owner = owner;
     dimension->isShared = !owner;
@@ -310,7 +305,7 @@ void Loader::readCubeDimension(ObjectReader& object, DocumentReader::Scope& scop
         return;
     }
     const QString sharedName = object.text("shared");
-    scope.rename(quoted(QStringLiteral("dimension"), sharedName));
+    scope.rename(QStringLiteral("dimension"), sharedName);
     DimensionData* data = databaseDimensions_.find(sharedName);
     if (data && !data->isShared)
         data = nullptr;
@@ -324,7 +319,7 @@ void Loader::readCubeDimension(ObjectReader& object, DocumentReader::Scope& scop
     // The cube's own settings for some levels of the shared dimension.
     forEach(object, "levels", QStringLiteral("level"), [&](ObjectReader& o, DocumentReader::Scope& levelScope) {
         const QString levelName = o.name();
-        levelScope.rename(quoted(QStringLiteral("level"), levelName));
+        levelScope.rename(QStringLiteral("level"), levelName);
         CubeLevelNode* level = findByName(levels, levelName);
         if (!level)
             o.fail(QStringLiteral("the shared dimension '%1' has no level '%2'").arg(data->name, levelName), "name");
@@ -450,7 +445,7 @@ void Loader::load(const Json& root)
     db_ = doc_.make<DatabaseNode>(&doc_);
     doc_.database = db_;
     db_->name = object.name();
-    scope.rename(quoted(QStringLiteral("database"), db_->name));
+    scope.rename(QStringLiteral("database"), db_->name);
     db_->description = object.text("description");
 
     NameSet sourceNames(QStringLiteral("data source"));
@@ -475,7 +470,7 @@ void Loader::load(const Json& root)
     readers.reserve(cubes ? cubes->size() : 0);
     NameSet cubeNames(QStringLiteral("cube"));
     for (std::size_t i = 0; cubes && i < cubes->size(); ++i) {
-        DocumentReader::Scope cubeScope(r_, QStringLiteral("cube %1").arg(i + 1));
+        DocumentReader::Scope cubeScope(r_, QStringLiteral("cube"), qsizetype(i + 1));
         ObjectReader& o = readers.emplace_back(r_, (*cubes)[i], object.pointerOf("cubes", i));
         auto* cube = doc_.make<CubeNode>(&doc_, db_);
         cube->name = nameOf(o, cubeScope, QStringLiteral("cube"), cubeNames);
@@ -488,7 +483,7 @@ void Loader::load(const Json& root)
             CubeNode& cube = *db_->cubes[i];
             if (cube.isVirtual() != virtualPass)
                 continue;
-            DocumentReader::Scope cubeScope(r_, quoted(cube.kindText(), cube.name));
+            DocumentReader::Scope cubeScope(r_, cube.kindText(), cube.name);
             if (virtualPass)
                 readVirtualCube(readers[i], cube);
             else

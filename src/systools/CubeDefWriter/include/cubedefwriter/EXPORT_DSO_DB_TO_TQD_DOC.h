@@ -6,6 +6,7 @@
 
 #include "olap/Olap.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -137,6 +138,7 @@ private:
     std::optional<SelectedNames> selectedCubeNames_;
     std::optional<SelectedNames> selectedDimensionNames_;
     std::unique_ptr<QSaveFile> document_;
+    QByteArray lineBuffer_;
 };
 
 } // namespace tqd
