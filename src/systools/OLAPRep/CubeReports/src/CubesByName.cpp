@@ -4,23 +4,26 @@
 
 namespace cubereports {
 
+QHash<QString, CubesByName::Cubes> CubesByName::read(const olap::OlapStore& database) const
+{
+    QHash<QString, Cubes> byName;
+    for (const auto& cube : database.ChildStores()) {
+        for (const QString& carried : namesOf_(*cube)) {
+            Cubes& cubes = byName[carried];
+            if (cubes.empty() || cubes.back() != cube)  // a cube is listed once for a name
+                cubes.push_back(cube);
+        }
+    }
+    return byName;
+}
+
 const CubesByName::Cubes& CubesByName::cubesWith(const olap::OlapStore& database, const QString& name)
 {
-    auto known = byDatabase_.find(&database);
-    if (known == byDatabase_.end()) {
-        QHash<QString, Cubes> byName;
-        for (const auto& cube : database.ChildStores()) {
-            for (const QString& carried : namesOf_(*cube)) {
-                Cubes& cubes = byName[carried];
-                if (cubes.empty() || cubes.back() != cube)  // a cube is listed once for a name
-                    cubes.push_back(cube);
-            }
-        }
-        known = byDatabase_.emplace(&database, std::move(byName)).first;
-    }
+    const QHash<QString, Cubes>& byName =
+        byDatabase_.of(database, [this](const olap::OlapStore& store) { return read(store); });
     static const Cubes none;
-    const auto found = known->second.constFind(name);
-    return found == known->second.constEnd() ? none : found.value();
+    const auto found = byName.constFind(name);
+    return found == byName.constEnd() ? none : found.value();
 }
 
 } // namespace cubereports

@@ -99,6 +99,7 @@ void MetaSelDim::RetrieveDetails()
 {
     dimensions_ = cubemodel::Dimensions::create();
     cubesByDimension_.clear();
+    dimensionLists_.clear();
     const int rowCount = count16(int(listTable_.size()), QStringLiteral("dimensions"));
     const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
     const ListTable rows = listTable_;
@@ -117,7 +118,8 @@ void MetaSelDim::GetDimensionDetails(const QString& databaseName, const QString&
 {
     auto model = cubemodel::clsDimension::create();
     const auto database = server().ChildStores().Item(databaseName);
-    const auto dimension = database->Dimensions().Item(dimensionName);
+    const auto dimension =
+        dimensionLists_.of(*database, [](const olap::OlapStore& db) { return db.Dimensions(); }).Item(dimensionName);
     model->setDimName(dimensionName);
     model->setDimLastDate(dimension->ProcessState() != 0 ? regionalDateTimeText(dimension->LastProcessed())
                                                          : QStringLiteral("Not processed"));

@@ -88,6 +88,7 @@ void MetaSelRole::RetrieveDetails()
 {
     roles_ = cubemodel::Roles::create();
     cubesByRole_.clear();
+    roleLists_.clear();
     const int rowCount = count16(int(listTable_.size()), QStringLiteral("roles"));
     const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
     const ListTable rows = listTable_;
@@ -106,7 +107,7 @@ void MetaSelRole::GetRoleDetails(const QString& databaseName, const QString& rol
 {
     auto model = cubemodel::clsRole::create();
     const auto database = server().ChildStores().Item(databaseName);
-    const auto role = database->Roles().Item(roleName);
+    const auto role = roleLists_.of(*database, [](const olap::OlapStore& db) { return db.Roles(); }).Item(roleName);
     model->setRoleName(role->Name());
     model->setRoleDescription(role->Description());
     if (chosen(rinUser))

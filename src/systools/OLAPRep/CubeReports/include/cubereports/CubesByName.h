@@ -14,6 +14,27 @@ class OlapStore;
 
 namespace cubereports {
 
+// What a report pass reads of each database once and asks many times: a list of its objects, the
+// cubes by name. Each value is made at the first question about its database; the structure of a
+// connected server does not change.
+template <class Value>
+class PerDatabase {
+public:
+    template <class Make>
+    const Value& of(const olap::OlapStore& database, Make&& make)
+    {
+        auto found = values_.find(&database);
+        if (found == values_.end())
+            found = values_.emplace(&database, make(database)).first;
+        return found->second;
+    }
+    // Forgets what was read, for a new pass.
+    void clear() { values_.clear(); }
+
+private:
+    std::unordered_map<const olap::OlapStore*, Value> values_;
+};
+
 // The cubes of a database that carry an object of a given name (a dimension, a role), found for
 // every name at once: a report asks for each object it lists, and walking every cube of the database
 // each time would cost the square of the database's size.
@@ -32,8 +53,10 @@ public:
     void clear() { byDatabase_.clear(); }
 
 private:
+    QHash<QString, Cubes> read(const olap::OlapStore& database) const;
+
     NamesOf namesOf_;
-    std::unordered_map<const olap::OlapStore*, QHash<QString, Cubes>> byDatabase_;
+    PerDatabase<QHash<QString, Cubes>> byDatabase_;
 };
 
 } // namespace cubereports

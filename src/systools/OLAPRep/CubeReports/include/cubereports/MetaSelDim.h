@@ -2,6 +2,7 @@
 
 #include "cubereports/CubesByName.h"
 #include "cubereports/MetaSelReport.h"
+#include "olap/Olap.h"
 
 #include <memory>
 
@@ -53,6 +54,8 @@ private:
     void WriteDimensionSection(const cubemodel::clsDimension& dimension, const QString& fileName);
 
     std::shared_ptr<cubemodel::Dimensions> dimensions_;
+    // The list each row is looked up in, read once a pass for each database.
+    PerDatabase<olap::OlapObjectList<olap::OlapDimension>> dimensionLists_;
     CubesByName cubesByDimension_;
 };
 
