@@ -1,5 +1,8 @@
 #include "cubereports/CubesByName.h"
 
+#include "cubereports/FuncModule.h"
+#include "cubereports/RegionalText.h"
+#include "cubemodel/CubeModel.h"
 #include "olap/OlapStore.h"
 
 namespace cubereports {
@@ -24,6 +27,15 @@ const CubesByName::Cubes& CubesByName::cubesWith(const olap::OlapStore& database
     static const Cubes none;
     const auto found = byName.constFind(name);
     return found == byName.constEnd() ? none : found.value();
+}
+
+std::shared_ptr<cubemodel::clsCube> listedCube(const olap::OlapStore& cube, const QString& notProcessed)
+{
+    auto listed = cubemodel::clsCube::create();
+    listed->setCubeName(cube.Name());
+    listed->setCubeSize(SizeInMB(cube));
+    listed->setCubeDate(cube.ProcessState() != 0 ? regionalDateTimeText(cube.LastProcessed()) : notProcessed);
+    return listed;
 }
 
 } // namespace cubereports

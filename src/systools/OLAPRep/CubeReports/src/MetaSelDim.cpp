@@ -27,12 +27,7 @@ QString orFiller(const QString& text)
 } // namespace
 
 MetaSelDim::MetaSelDim()
-    : cubesByDimension_([](const olap::OlapStore& cube) {
-          QStringList names;
-          for (const auto& dimension : cube.Dimensions())
-              names.append(dimension->Name());
-          return names;
-      })
+    : cubesByDimension_([](const olap::OlapStore& cube) { return namesIn(cube.Dimensions()); })
 {
 }
 MetaSelDim::~MetaSelDim() = default;
@@ -170,12 +165,7 @@ void MetaSelDim::GetDimensionCubes(const olap::OlapDimension& dimension, const o
                                    cubemodel::clsDimension& model)
 {
     for (const auto& cube : cubesByDimension_.cubesWith(database, dimension.Name())) {
-        auto modelCube = cubemodel::clsCube::create();
-        modelCube->setCubeName(cube->Name());
-        modelCube->setCubeSize(SizeInMB(*cube));
-        modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
-                                                         : QStringLiteral("Not Processed"));
-        model.CubesInDimensions()->Add(modelCube);
+        model.CubesInDimensions()->Add(listedCube(*cube, QStringLiteral("Not Processed")));
     }
 }
 

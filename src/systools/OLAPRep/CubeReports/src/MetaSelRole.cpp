@@ -5,7 +5,6 @@
 #include "cubereports/Counters.h"
 #include "cubereports/FuncModule.h"
 #include "cubereports/PageMarkup.h"
-#include "cubereports/RegionalText.h"
 #include "cubemodel/CubeModel.h"
 #include "olap/Olap.h"
 
@@ -16,12 +15,7 @@ namespace cubereports {
 using namespace markup;
 
 MetaSelRole::MetaSelRole()
-    : cubesByRole_([](const olap::OlapStore& cube) {
-          QStringList names;
-          for (const auto& role : cube.Roles())
-              names.append(role->Name());
-          return names;
-      })
+    : cubesByRole_([](const olap::OlapStore& cube) { return namesIn(cube.Roles()); })
 {
 }
 MetaSelRole::~MetaSelRole() = default;
@@ -132,12 +126,7 @@ void MetaSelRole::GetRoleUsers(const olap::OlapRole& role, cubemodel::clsRole& m
 void MetaSelRole::GetRoleCubes(const olap::OlapRole& role, const olap::OlapStore& database, cubemodel::clsRole& model)
 {
     for (const auto& cube : cubesByRole_.cubesWith(database, role.Name())) {
-        auto modelCube = cubemodel::clsCube::create();
-        modelCube->setCubeName(cube->Name());
-        modelCube->setCubeSize(SizeInMB(*cube));
-        modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
-                                                         : QStringLiteral("Not processed"));
-        model.CubesInRole()->Add(modelCube);
+        model.CubesInRole()->Add(listedCube(*cube, QStringLiteral("Not processed")));
     }
 }
 

@@ -36,10 +36,7 @@ TEST_F(CubesByNameTest, CubesInTheDatabasesOrderThatCarryExactlyTheName)
     int cubesRead = 0;
     CubesByName byDimension([&](const olap::OlapStore& cube) {
         ++cubesRead;
-        QStringList names;
-        for (const auto& dimension : cube.Dimensions())
-            names << dimension->Name();
-        return names;
+        return namesIn(cube.Dimensions());
     });
     const struct {
         std::shared_ptr<olap::OlapStore>& database;
@@ -66,12 +63,7 @@ TEST_F(CubesByNameTest, CubesInTheDatabasesOrderThatCarryExactlyTheName)
 
 TEST_F(CubesByNameTest, ACubeIsListedOnceForANameItCarriesTwice)
 {
-    CubesByName byRole([](const olap::OlapStore& cube) {
-        QStringList names;
-        for (const auto& role : cube.Roles())
-            names << role->Name() << role->Name();
-        return names;
-    });
+    CubesByName byRole([](const olap::OlapStore& cube) { return namesIn(cube.Roles()) + namesIn(cube.Roles()); });
     EXPECT_EQ(namesOf(byRole.cubesWith(*retail, QStringLiteral("Readers"))), QStringList{QStringLiteral("Sales <EU>")});
     EXPECT_EQ(namesOf(byRole.cubesWith(*retail, QStringLiteral("READERS"))), QStringList{QStringLiteral("Stock")});
 }

@@ -8,6 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+namespace cubemodel {
+class clsCube;
+}
 namespace olap {
 class OlapStore;
 }
@@ -58,5 +61,19 @@ private:
     NamesOf namesOf_;
     PerDatabase<QHash<QString, Cubes>> byDatabase_;
 };
+
+// The names of the objects of a list of the server, in its order.
+template <class List>
+QStringList namesIn(const List& list)
+{
+    QStringList names;
+    for (const auto& item : list)
+        names.append(item->Name());
+    return names;
+}
+
+// A cube as the dimension and role pages list it: its name, size and last-processed date, or
+// `notProcessed` (each report has its own text) for a cube never processed.
+std::shared_ptr<cubemodel::clsCube> listedCube(const olap::OlapStore& cube, const QString& notProcessed);
 
 } // namespace cubereports
