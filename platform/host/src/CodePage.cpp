@@ -26,15 +26,29 @@ constexpr std::array<char16_t, 256> makeTable()
 
 constexpr std::array<char16_t, 256> decodeTable = makeTable();
 
-std::optional<char> encodeChar(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (int i = 0; i < 32; ++i) {
-        if (upperControlBlock[i] == c)
-            return char(0x80 + i);
+// The byte of every character of the Basic Multilingual Plane, 0 for those the code page lacks
+// (the character U+0000 is byte 0 and is told apart by its value): one look-up a character.
+struct EncodeTable {
+    EncodeTable()
+    {
+        for (int byte = 1; byte < 256; ++byte)
+            bytes[decodeTable[byte]] = char(byte);
     }
-    return std::nullopt;
+    std::array<char, 0x10000> bytes{};
+};
+
+const EncodeTable& encodeTable()
+{
+    static const EncodeTable table;
+    return table;
+}
+
+std::optional<char> encodeChar(const EncodeTable& table, char16_t c)
+{
+    const char byte = table.bytes[c];
+    if (byte == 0 && c != 0)
+        return std::nullopt;
+    return byte;
 }
 
 QByteArrayView lineOf(QByteArrayView view) { return view; }
@@ -75,23 +89,59 @@ QByteArray toWindows1252(const QString& text, Unmappable unmappable)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const char32_t code : text.toUcs4()) {
-        if (const std::optional<char> byte = encodeChar(code))
-            bytes.append(*byte);
-        else if (unmappable == Unmappable::CharacterReference)
-            bytes.append("&#" + QByteArray::number(quint32(code)) + ';');
-        else
-            bytes.append('?');
-    }
+    appendWindows1252(bytes, text, unmappable);
     return bytes;
+}
+
+void appendWindows1252(QByteArray& bytes, QStringView text, Unmappable unmappable)
+{
+    const EncodeTable& table = encodeTable();
+    const char16_t* c = text.utf16();
+    const char16_t* const end = c + text.size();
+    // Characters the code page has take one byte each, written straight into the buffer; the first
+    // one it lacks ends this run, and the rest is written piece by piece.
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
+    for (; c != end; ++c) {
+        const char byte = table.bytes[*c];
+        if (byte == 0 && *c != 0)
+            break;
+        *out++ = byte;
+    }
+    bytes.truncate(out - bytes.constData());
+    for (; c != end; ++c) {
+        if (const std::optional<char> byte = encodeChar(table, *c)) {
+            bytes.append(*byte);
+            continue;
+        }
+        if (unmappable == Unmappable::QuestionMark) {
+            // One mark for a character, also for one written as a surrogate pair.
+            if (QChar::isHighSurrogate(*c) && c + 1 != end && QChar::isLowSurrogate(c[1]))
+                ++c;
+            bytes.append('?');
+            continue;
+        }
+        char32_t code = *c;
+        if (QChar::isHighSurrogate(*c) && c + 1 != end && QChar::isLowSurrogate(c[1])) {
+            code = QChar::surrogateToUcs4(c[0], c[1]);
+            ++c;
+        } else if (QChar::isSurrogate(*c)) {
+            code = QChar::ReplacementCharacter;  // half a pair stands for no character
+        }
+        bytes.append("&#");
+        bytes.append(QByteArray::number(quint32(code)));
+        bytes.append(';');
+    }
 }
 
 std::optional<QByteArray> toWindows1252Exact(const QString& text)
 {
+    const EncodeTable& table = encodeTable();
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text) {
-        const std::optional<char> byte = encodeChar(c.unicode());
+        const std::optional<char> byte = encodeChar(table, c.unicode());
         if (!byte)
             return std::nullopt;
         bytes.append(*byte);

@@ -26,6 +26,30 @@ TEST(CodePageTest, CharactersTheCodePageLacks)
     EXPECT_FALSE(toWindows1252Exact(text).has_value());
 }
 
+// Characters next to the code page's edges, and halves of surrogate pairs, which stand for no
+// character and are written as the replacement character.
+TEST(CodePageTest, CharactersAtTheEdges)
+{
+    const struct {
+        QString text;
+        QByteArray questionMark;
+        QByteArray reference;
+    } cases[] = {
+        {QString(QChar(0)) + u'a', QByteArray("\0a", 2), QByteArray("\0a", 2)},
+        {QString(QChar(0x80)), "?", "&#128;"},      // byte 0x80 is the euro sign, not U+0080
+        {QString(QChar(0x9D)), "\x9D", "\x9D"},    // unused byte: the control character of its value
+        {QString(QChar(0x0178)), "\x9F", "\x9F"},
+        {QString(QChar(0xFFFD)), "?", "&#65533;"},
+        {QString(QChar(0xD83D)) + u'x', "?x", "&#65533;x"},  // a high half alone
+        {u'x' + QString(QChar(0xDE00)), "x?", "x&#65533;"},  // a low half alone
+        {QString(QChar(0xDE00)) + QChar(0xD83D), "??", "&#65533;&#65533;"},  // halves the wrong way round
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toWindows1252(c.text, Unmappable::QuestionMark), c.questionMark) << c.reference.toStdString();
+        EXPECT_EQ(toWindows1252(c.text, Unmappable::CharacterReference), c.reference) << c.reference.toStdString();
+    }
+}
+
 TEST(CodePageTest, LinesEndAtCrLfLfOrCr)
 {
     struct Case {

@@ -107,6 +107,32 @@ public:
             items.push_back(share<T>(node));
         return OlapObjectList<T>(std::move(items), std::move(what));
     }
+    // A list whose items are found by name through an index, made at the first call and kept in
+    // `index` (the structure does not change after Connect).
+    template <class T, class Node>
+    OlapObjectList<T> indexedList(const std::vector<Node*>& nodes, QString what,
+                                  std::shared_ptr<const NameIndex>& index) const
+    {
+        if (!index)
+            index = makeNameIndex(nodes);
+        std::vector<std::shared_ptr<T>> items;
+        items.reserve(nodes.size());
+        for (Node* node : nodes)
+            items.push_back(share<T>(node));
+        return OlapObjectList<T>(std::move(items), std::move(what), index);
+    }
+    template <class Node>
+    static std::shared_ptr<const NameIndex> makeNameIndex(const std::vector<Node*>& nodes)
+    {
+        auto index = std::make_shared<NameIndex>();
+        index->reserve(static_cast<qsizetype>(nodes.size()));
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const QString key = nodes[i]->Name().toCaseFolded();
+            if (!index->contains(key))
+                index->insert(key, static_cast<int>(i));
+        }
+        return index;
+    }
 
     void addProcessable(ProcessInfo* info);
     ProcessInfo* processable(const QString& key) const { return processables_.value(key); }

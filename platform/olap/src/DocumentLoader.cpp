@@ -16,11 +16,6 @@ constexpr int IntMax = std::numeric_limits<int>::max();
 constexpr int Int16Min = std::numeric_limits<std::int16_t>::min();
 constexpr int Int16Max = std::numeric_limits<std::int16_t>::max();
 
-QString quoted(const QString& word, const QString& name)
-{
-    return QStringLiteral("%1 '%2'").arg(word, name);
-}
-
 // Names of one list, unique without regard to case, as every lookup by name ignores case.
 class NameSet {
 public:
@@ -39,6 +34,23 @@ public:
 private:
     QString word_;
     QSet<QString> names_;
+};
+
+// Objects of a long list by their case-folded names: references by name are resolved without
+// walking the list. The first object of a name is kept (the lists' names are unique anyway).
+template <class T>
+class NameLookup {
+public:
+    void add(const QString& name, T* object)
+    {
+        const QString key = name.toCaseFolded();
+        if (!byName_.contains(key))
+            byName_.insert(key, object);
+    }
+    T* find(const QString& name) const { return byName_.value(name.toCaseFolded()); }
+
+private:
+    QHash<QString, T*> byName_;
 };
 
 template <class T>
@@ -65,7 +77,7 @@ private:
         if (!list)
             return;
         for (std::size_t i = 0; i < list->size(); ++i) {
-            DocumentReader::Scope scope(r_, QStringLiteral("%1 %2").arg(word).arg(i + 1));
+            DocumentReader::Scope scope(r_, word, qsizetype(i + 1));
             ObjectReader object(r_, (*list)[i], parent.pointerOf(key, i));
             read(object, scope);
             object.finish();
@@ -74,7 +86,7 @@ private:
     QString nameOf(ObjectReader& object, DocumentReader::Scope& scope, const QString& word, NameSet& names)
     {
         const QString name = object.name();
-        scope.rename(quoted(word, name));
+        scope.rename(word, name);
         names.add(name, object);
         return name;
     }
@@ -96,6 +108,8 @@ private:
     DatabaseDocument& doc_;
     DatabaseNode* db_ = nullptr;
     NameSet databaseDimensionNames_{QStringLiteral("dimension")};
+    NameLookup<DimensionData> databaseDimensions_;  // shared and private
+    NameLookup<CubeNode> cubes_;
 };
 
 DataSourceNode* Loader::dataSourceNamed(ObjectReader& object, const char* key)
@@ -204,7 +218,7 @@ DimensionData* Loader::readDimension(ObjectReader& object, DocumentReader::Scope
     DimensionData* dimension = doc_.makeDimension();
     const QString word = owner ? QStringLiteral("private dimension") : QStringLiteral("shared dimension");
     const QString ownName = object.name();
-    scope.rename(quoted(word, ownName));
+    scope.rename(word, ownName);
     dimension->name = owner ? owner->name + QLatin1Char('^') + ownName : ownName;
     dimension->owner = owner;
     dimension->isShared = !owner;
@@ -229,6 +243,7 @@ DimensionData* Loader::readDimension(ObjectReader& object, DocumentReader::Scope
 void Loader::addDatabaseDimension(DimensionData* data, const ObjectReader& object)
 {
     databaseDimensionNames_.add(data->name, object);
+    databaseDimensions_.add(data->name, data);
     auto* view = doc_.make<DatabaseDimensionNode>(&doc_, data, db_);
     for (const LevelData* level : data->levels)
         view->levels.push_back(doc_.make<DatabaseLevelNode>(&doc_, level));
@@ -289,11 +304,10 @@ void Loader::readCubeDimension(ObjectReader& object, DocumentReader::Scope& scop
         return;
     }
     const QString sharedName = object.text("shared");
-    scope.rename(quoted(QStringLiteral("dimension"), sharedName));
-    DimensionData* data = nullptr;
-    for (DatabaseDimensionNode* candidate : db_->dimensions)
-        if (candidate->data()->isShared && candidate->Name().compare(sharedName, Qt::CaseInsensitive) == 0)
-            data = candidate->data();
+    scope.rename(QStringLiteral("dimension"), sharedName);
+    DimensionData* data = databaseDimensions_.find(sharedName);
+    if (data && !data->isShared)
+        data = nullptr;
     if (!data)
         object.fail(QStringLiteral("'%1' is not a shared dimension of the database").arg(sharedName), "shared");
     names.add(data->name, object);
@@ -304,7 +318,7 @@ void Loader::readCubeDimension(ObjectReader& object, DocumentReader::Scope& scop
     // The cube's own settings for some levels of the shared dimension.
     forEach(object, "levels", QStringLiteral("level"), [&](ObjectReader& o, DocumentReader::Scope& levelScope) {
         const QString levelName = o.name();
-        levelScope.rename(quoted(QStringLiteral("level"), levelName));
+        levelScope.rename(QStringLiteral("level"), levelName);
         CubeLevelNode* level = findByName(levels, levelName);
         if (!level)
             o.fail(QStringLiteral("the shared dimension '%1' has no level '%2'").arg(data->name, levelName), "name");
@@ -391,7 +405,7 @@ void Loader::readVirtualCube(ObjectReader& object, CubeNode& cube)
     readCubeCommon(object, cube);
     const QStringList sources = object.names("sourceCubes");
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        CubeNode* source = findByName(db_->cubes, sources[i]);
+        CubeNode* source = cubes_.find(sources[i]);
         const std::string pointer = object.pointerOf("sourceCubes", static_cast<std::size_t>(i));
         if (!source || source->isVirtual())
             r_.fail(QStringLiteral("'%1' is not a regular cube of the database").arg(sources[i]), pointer);
@@ -402,14 +416,12 @@ void Loader::readVirtualCube(ObjectReader& object, CubeNode& cube)
     // A virtual cube shows shared dimensions and private dimensions of its source cubes.
     const QStringList dimensions = object.names("dimensions");
     for (qsizetype i = 0; i < dimensions.size(); ++i) {
-        DimensionData* data = nullptr;
-        for (DatabaseDimensionNode* candidate : db_->dimensions) {
-            DimensionData* d = candidate->data();
-            const bool reachable =
-                d->isShared || std::find(cube.sourceCubes.begin(), cube.sourceCubes.end(), d->owner) != cube.sourceCubes.end();
-            if (reachable && d->name.compare(dimensions[i], Qt::CaseInsensitive) == 0)
-                data = d;
-        }
+        DimensionData* data = databaseDimensions_.find(dimensions[i]);
+        const bool reachable =
+            data && (data->isShared ||
+                     std::find(cube.sourceCubes.begin(), cube.sourceCubes.end(), data->owner) != cube.sourceCubes.end());
+        if (!reachable)
+            data = nullptr;
         const std::string pointer = object.pointerOf("dimensions", static_cast<std::size_t>(i));
         if (!data)
             r_.fail(QStringLiteral("'%1' is neither a shared dimension of the database nor a private dimension "
@@ -432,7 +444,7 @@ void Loader::load(const Json& root)
     db_ = doc_.make<DatabaseNode>(&doc_);
     doc_.database = db_;
     db_->name = object.name();
-    scope.rename(quoted(QStringLiteral("database"), db_->name));
+    scope.rename(QStringLiteral("database"), db_->name);
     db_->description = object.text("description");
 
     NameSet sourceNames(QStringLiteral("data source"));
@@ -457,19 +469,20 @@ void Loader::load(const Json& root)
     readers.reserve(cubes ? cubes->size() : 0);
     NameSet cubeNames(QStringLiteral("cube"));
     for (std::size_t i = 0; cubes && i < cubes->size(); ++i) {
-        DocumentReader::Scope cubeScope(r_, QStringLiteral("cube %1").arg(i + 1));
+        DocumentReader::Scope cubeScope(r_, QStringLiteral("cube"), qsizetype(i + 1));
         ObjectReader& o = readers.emplace_back(r_, (*cubes)[i], object.pointerOf("cubes", i));
         auto* cube = doc_.make<CubeNode>(&doc_, db_);
         cube->name = nameOf(o, cubeScope, QStringLiteral("cube"), cubeNames);
         cube->subType = o.integer("subType", 0, 1);
         db_->cubes.push_back(cube);
+        cubes_.add(cube->name, cube);
     }
     for (bool virtualPass : {false, true}) {
         for (std::size_t i = 0; i < readers.size(); ++i) {
             CubeNode& cube = *db_->cubes[i];
             if (cube.isVirtual() != virtualPass)
                 continue;
-            DocumentReader::Scope cubeScope(r_, quoted(cube.kindText(), cube.name));
+            DocumentReader::Scope cubeScope(r_, cube.kindText(), cube.name);
             if (virtualPass)
                 readVirtualCube(readers[i], cube);
             else

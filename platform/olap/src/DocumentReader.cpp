@@ -2,6 +2,7 @@
 
 #include "olap/OlapError.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace olap::detail {
@@ -41,8 +42,11 @@ DocumentReader::DocumentReader(QString filePath, QString source)
 void DocumentReader::fail(const QString& problem, const std::string& pointer) const
 {
     QString text = QStringLiteral("OLAP database document '%1': ").arg(filePath_);
-    if (!context_.isEmpty())
-        text += context_.join(QLatin1String(" > ")) + QLatin1String(": ");
+    if (!context_.isEmpty()) {
+        for (qsizetype i = 0; i < context_.size(); ++i)
+            text += (i > 0 ? QLatin1String(" > ") : QLatin1String()) + context_[i].text();
+        text += QLatin1String(": ");
+    }
     text += problem;
     if (!pointer.empty())
         text += QStringLiteral(" (at %1)").arg(QString::fromStdString(pointer));
@@ -50,9 +54,28 @@ void DocumentReader::fail(const QString& problem, const std::string& pointer) co
     throw OlapError(ErrorCode::DocumentMalformed, text, source_);
 }
 
-DocumentReader::Scope::Scope(DocumentReader& reader, QString what) : reader_(reader)
+QString DocumentReader::Context::text() const
 {
-    reader_.context_.append(std::move(what));
+    if (!name.isNull())
+        return QStringLiteral("%1 '%2'").arg(word, name);
+    if (number >= 0)
+        return QStringLiteral("%1 %2").arg(word).arg(number);
+    return word;
+}
+
+DocumentReader::Scope::Scope(DocumentReader& reader, QString word) : reader_(reader)
+{
+    reader_.context_.append({std::move(word), QString(), -1});
+}
+
+DocumentReader::Scope::Scope(DocumentReader& reader, QString word, qsizetype number) : reader_(reader)
+{
+    reader_.context_.append({std::move(word), QString(), number});
+}
+
+DocumentReader::Scope::Scope(DocumentReader& reader, QString word, QString name) : reader_(reader)
+{
+    reader_.context_.append({std::move(word), std::move(name), -1});
 }
 
 DocumentReader::Scope::~Scope()
@@ -60,9 +83,9 @@ DocumentReader::Scope::~Scope()
     reader_.context_.removeLast();
 }
 
-void DocumentReader::Scope::rename(QString what)
+void DocumentReader::Scope::rename(QString word, QString name)
 {
-    reader_.context_.last() = std::move(what);
+    reader_.context_.last() = {std::move(word), std::move(name), -1};
 }
 
 // ObjectReader
@@ -82,7 +105,7 @@ void ObjectReader::fail(const QString& problem, const char* key) const
 
 const Json* ObjectReader::member(const char* key)
 {
-    used_.insert(key);
+    used_.push_back(key);
     const auto found = value_.find(key);
     if (found == value_.end() || found->is_null())
         return nullptr;
@@ -212,8 +235,11 @@ const Json* ObjectReader::object(const char* key)
 
 void ObjectReader::finish() const
 {
+    const auto used = [this](const std::string& key) {
+        return std::any_of(used_.begin(), used_.end(), [&key](const char* asked) { return key == asked; });
+    };
     for (auto it = value_.begin(); it != value_.end(); ++it)
-        if (!used_.count(it.key()))
+        if (!used(it.key()))
             fail(QStringLiteral("unknown member \"%1\"").arg(QString::fromStdString(it.key())), it.key().c_str());
 }
 

@@ -8,8 +8,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace olap::detail {
 
@@ -24,23 +24,34 @@ public:
     // Raises DocumentMalformed for the object being read.
     [[noreturn]] void fail(const QString& problem, const std::string& pointer = {}) const;
 
-    // Names the object being read, for the messages, while it lives.
+    // Names the object being read, for the messages, while it lives: "database", "cube 3" (a word
+    // and a number) or "cube 'Sales'" (a word and a name). The text is made only for a message.
     class Scope {
     public:
-        Scope(DocumentReader& reader, QString what);
+        Scope(DocumentReader& reader, QString word);
+        Scope(DocumentReader& reader, QString word, qsizetype number);
+        Scope(DocumentReader& reader, QString word, QString name);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
-        void rename(QString what);
+        // Names the object by its name once that is known.
+        void rename(QString word, QString name);
 
     private:
         DocumentReader& reader_;
     };
 
 private:
+    struct Context {
+        QString word;
+        QString name;            // null: not named (yet)
+        qsizetype number = -1;   // -1: no number
+        QString text() const;
+    };
+
     QString filePath_;
     QString source_;
-    QStringList context_;
+    QList<Context> context_;
 };
 
 // The members of one JSON object. An absent member and a null one give the default.
@@ -78,7 +89,7 @@ private:
     const DocumentReader& reader_;
     const Json& value_;
     std::string pointer_;
-    std::set<std::string> used_;
+    std::vector<const char*> used_;  // the members asked for; an object has a few
 };
 
 QString jsonTypeText(const Json& value);

@@ -59,17 +59,18 @@ void DatabaseDimensionNode::Process(int processType)
 
 OlapObjectList<OlapStore> DatabaseNode::ChildStores() const
 {
-    return doc_->list<OlapStore>(cubes, QStringLiteral("the cubes of the database '%1'").arg(name));
+    return doc_->indexedList<OlapStore>(cubes, QStringLiteral("the cubes of the database '%1'").arg(name), cubeIndex_);
 }
 
 OlapObjectList<OlapDimension> DatabaseNode::Dimensions() const
 {
-    return doc_->list<OlapDimension>(dimensions, QStringLiteral("the dimensions of the database '%1'").arg(name));
+    return doc_->indexedList<OlapDimension>(dimensions, QStringLiteral("the dimensions of the database '%1'").arg(name),
+                                            dimensionIndex_);
 }
 
 OlapObjectList<OlapRole> DatabaseNode::Roles() const
 {
-    return doc_->list<OlapRole>(roles, QStringLiteral("the roles of the database '%1'").arg(name));
+    return doc_->indexedList<OlapRole>(roles, QStringLiteral("the roles of the database '%1'").arg(name), roleIndex_);
 }
 
 OlapObjectList<OlapDataSource> DatabaseNode::DataSources() const

@@ -224,6 +224,8 @@ public:
 
 private:
     DatabaseDocument* doc_;
+    // The long lists are looked up by name per object by the reports and the export.
+    mutable std::shared_ptr<const NameIndex> cubeIndex_, dimensionIndex_, roleIndex_;
 };
 
 class CubeNode final : public OlapCube {

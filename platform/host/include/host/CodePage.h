@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 // Files exchanged with programs outside the tool set (documents for the import program, logs,
@@ -22,6 +23,8 @@ enum class Unmappable {
 };
 
 QByteArray toWindows1252(const QString& text, Unmappable unmappable);
+// The same, appended to `bytes`: a writer of many lines reuses one buffer.
+void appendWindows1252(QByteArray& bytes, QStringView text, Unmappable unmappable);
 
 // The bytes of a text, or nothing when the text holds a character the code page cannot write.
 std::optional<QByteArray> toWindows1252Exact(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "olap/OlapObject.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -11,6 +12,11 @@ namespace olap {
 
 [[noreturn]] void raiseItemNotFound(const QString& what, const QString& name);
 [[noreturn]] void raiseItemOutOfRange(const QString& what, int position, int count);
+
+// The positions (from 0) of a list's items by their case-folded names, the first item of a name
+// when several have it. The library keeps one for each long list it hands out many times, so that
+// finding an item by name costs the same however long the list is.
+using NameIndex = QHash<QString, int>;
 
 // A member that yields several objects: Count, Item by 1-based position or by name (without regard
 // to case; an absent name raises), and enumeration in the stored order.
@@ -22,8 +28,9 @@ public:
 
     OlapObjectList() = default;
     // what: the list in words, for errors ("the cubes of the database 'Sales'").
-    OlapObjectList(std::vector<value_type> items, QString what)
-        : items_(std::move(items)), what_(std::move(what))
+    // index: the list's name index, or none (a list then looks its items up one by one).
+    OlapObjectList(std::vector<value_type> items, QString what, std::shared_ptr<const NameIndex> index = {})
+        : items_(std::move(items)), what_(std::move(what)), index_(std::move(index))
     {
     }
 
@@ -50,6 +57,16 @@ public:
 protected:
     value_type find(const QString& name) const
     {
+        if (index_) {
+            const auto found = index_->constFind(name.toCaseFolded());
+            if (found != index_->constEnd()) {
+                const value_type& item = items_[static_cast<std::size_t>(found.value())];
+                if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
+                    return item;
+            }
+        }
+        // Without an index, or for a name the index does not hold (an absent one, or one whose
+        // folded form differs from what the comparison ignores).
         for (const auto& item : items_)
             if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
                 return item;
@@ -59,6 +76,7 @@ protected:
 private:
     std::vector<value_type> items_;
     QString what_;
+    std::shared_ptr<const NameIndex> index_;
 };
 
 } // namespace olap

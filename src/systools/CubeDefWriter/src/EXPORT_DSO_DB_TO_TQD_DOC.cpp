@@ -60,7 +60,12 @@ QString EXPORT_DSO_DB_TO_TQD_DOC::Indentation() const
 
 void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
 {
-    const QByteArray line = toWindows1252(Indentation() + tag) + "\r\n";
+    // One buffer serves every line: a document has hundreds of thousands.
+    QByteArray& line = lineBuffer_;
+    line.truncate(0);  // keeps the buffer
+    line.append(qsizetype(depth_ > 0 ? depth_ : 0), '\t');
+    appendWindows1252(line, tag);
+    line.append("\r\n");
     if (document_->device().write(line) != line.size())
         throw host::Error(static_cast<std::uint32_t>(document_->error()),
                           QStringLiteral("Error in writing to file %1 %2").arg(tqd_document_file_name_,
@@ -80,6 +85,8 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
     database_ = database;
     selectedDimensions_ = dimensions;
     selectedCubes_ = cubes;
+    selectedDimensionNames_.emplace(dimensions);
+    selectedCubeNames_.emplace(cubes);
     if (!OpenDocument())
         return false;
     try {

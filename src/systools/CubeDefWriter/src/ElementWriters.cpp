@@ -13,18 +13,27 @@ namespace {
 // The text of one tag: its element name and its attributes, each value given in its final form.
 class Tag {
 public:
-    explicit Tag(const char* element) : text_(QLatin1Char('<') + QLatin1String(element)) {}
+    explicit Tag(const char* element)
+    {
+        text_.reserve(256);
+        text_ += u'<';
+        text_ += QLatin1String(element);
+    }
 
     Tag& attribute(const char* name, const QString& value)
     {
-        text_ += QLatin1Char(' ') + QLatin1String(name) + QStringLiteral("=\"") + value + QLatin1Char('"');
+        text_ += u' ';
+        text_ += QLatin1String(name);
+        text_ += u"=\"";
+        text_ += value;
+        text_ += u'"';
         return *this;
     }
     // Escaped text, the form of most values.
     Tag& text(const char* name, const QString& value) { return attribute(name, EscapeAttribute(value)); }
 
-    QString start() const { return text_ + QLatin1Char('>'); }
-    QString empty() const { return text_ + QStringLiteral("/>"); }
+    QString start() { return std::move(text_ += u'>'); }
+    QString empty() { return std::move(text_ += u"/>"); }
 
 private:
     QString text_;
@@ -140,7 +149,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeVirtualDimensions()
     increaseDepth();
     for (int i = 1; i <= dimensionList_.Count(); ++i) {
         const auto dimension = olap::as<olap::OlapDatabaseDimension>(dimensionList_.Item(i));
-        if (BelongsToVirtualDimensions(*dimension, selectedDimensions_))
+        if (BelongsToVirtualDimensions(*dimension, *selectedDimensionNames_))
             writeVirtualDimension(*dimension);
     }
     decreaseDepth();
@@ -479,7 +488,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeVirtualCubes()
     increaseDepth();
     for (int i = 1; i <= cubeList_.Count(); ++i) {
         const auto cube = olap::as<olap::OlapCube>(cubeList_.Item(i));
-        if (cube->SubType() == 1 && AllSourceCubesSelected(*cube, selectedCubes_))
+        if (cube->SubType() == 1 && AllSourceCubesSelected(*cube, *selectedCubeNames_))
             writeVirtualCube(*cube);
     }
     decreaseDepth();

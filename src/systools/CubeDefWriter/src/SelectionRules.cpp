@@ -4,6 +4,20 @@
 
 namespace tqd {
 
+SelectedNames::SelectedNames(const CubeSelection& cubes)
+{
+    names_.reserve(qsizetype(cubes.size()));
+    for (const auto& cube : cubes)
+        names_.insert(cube->Name());
+}
+
+SelectedNames::SelectedNames(const DimensionSelection& dimensions)
+{
+    names_.reserve(qsizetype(dimensions.size()));
+    for (const auto& dimension : dimensions)
+        names_.insert(DimensionName(*dimension));
+}
+
 bool IsRegularCube(const olap::OlapCube& cube)
 {
     return cube.SubType() == 0 && !cube.IsTemporary();
@@ -33,6 +47,7 @@ QStringList ListSharedDimensions(const olap::OlapDatabase& database)
 DimensionSelection SharedDimensionsOfCubes(const olap::OlapDatabase& database, const CubeSelection& cubes)
 {
     DimensionSelection collected;
+    QSet<QString> collectedNames;
     const auto databaseDimensions = database.Dimensions();
     for (const auto& cube : cubes) {
         for (const auto& cubeDimension : cube->Dimensions()) {
@@ -40,11 +55,10 @@ DimensionSelection SharedDimensionsOfCubes(const olap::OlapDatabase& database, c
                 continue;
             auto dimension = databaseDimensions.Item(cubeDimension->Name());
             const QString name = DimensionName(*dimension);
-            bool known = false;
-            for (const auto& held : collected)
-                known = known || DimensionName(*held) == name;
-            if (!known)
-                collected.push_back(dimension);
+            if (collectedNames.contains(name))
+                continue;
+            collectedNames.insert(name);
+            collected.push_back(dimension);
         }
     }
     return collected;
@@ -73,15 +87,12 @@ bool IsVirtualDimension(const olap::OlapDimension& dimension)
     return levels.Item(levels.Count() >= 2 ? 2 : 1)->SubType() == 1;
 }
 
-bool DimensionNameSelected(const QString& name, const DimensionSelection& selected)
+bool DimensionNameSelected(const QString& name, const SelectedNames& selected)
 {
-    for (const auto& dimension : selected)
-        if (DimensionName(*dimension) == name)
-            return true;
-    return false;
+    return selected.contains(name);
 }
 
-bool VirtualDimensionSelected(const olap::OlapDimension& dimension, const DimensionSelection& selected)
+bool VirtualDimensionSelected(const olap::OlapDimension& dimension, const SelectedNames& selected)
 {
     if (!IsVirtualDimension(dimension))
         return true;
@@ -94,16 +105,12 @@ bool VirtualDimensionSelected(const olap::OlapDimension& dimension, const Dimens
     return result;
 }
 
-bool CubeNameSelected(const olap::OlapStore& cube, const CubeSelection& selected)
+bool CubeNameSelected(const olap::OlapStore& cube, const SelectedNames& selected)
 {
-    const QString name = cube.Name();
-    for (const auto& candidate : selected)
-        if (candidate->Name() == name)
-            return true;
-    return false;
+    return selected.contains(cube.Name());
 }
 
-bool AllSourceCubesSelected(const olap::OlapStore& virtualCube, const CubeSelection& selected)
+bool AllSourceCubesSelected(const olap::OlapStore& virtualCube, const SelectedNames& selected)
 {
     bool result = true;
     for (const auto& source : virtualCube.ChildStores())
@@ -117,7 +124,7 @@ bool BelongsToSharedDimensions(const olap::OlapDimension& dimension)
     return DimensionIsShared(dimension) && !DimensionIsTemporary(dimension) && !IsVirtualDimension(dimension);
 }
 
-bool BelongsToVirtualDimensions(const olap::OlapDimension& dimension, const DimensionSelection& selected)
+bool BelongsToVirtualDimensions(const olap::OlapDimension& dimension, const SelectedNames& selected)
 {
     return DimensionIsShared(dimension) && !DimensionIsTemporary(dimension) && IsVirtualDimension(dimension) &&
            VirtualDimensionSelected(dimension, selected);
@@ -127,10 +134,11 @@ std::vector<std::shared_ptr<olap::OlapStore>> VirtualCubesOfSelection(const olap
                                                                       const CubeSelection& selected)
 {
     std::vector<std::shared_ptr<olap::OlapStore>> cubes;
+    const SelectedNames names(selected);
     const auto stores = database.ChildStores();
     for (int i = 1; i <= stores.Count(); ++i) {
         auto store = stores.Item(i);
-        if (olap::as<olap::OlapCube>(store)->SubType() == 1 && AllSourceCubesSelected(*store, selected))
+        if (olap::as<olap::OlapCube>(store)->SubType() == 1 && AllSourceCubesSelected(*store, names))
             cubes.push_back(store);
     }
     return cubes;

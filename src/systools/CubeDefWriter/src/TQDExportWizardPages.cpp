@@ -283,12 +283,10 @@ void TQDExportWizard::LoadDimensionList()
 void TQDExportWizard::DefaultDimensionSelection()
 {
     FlagScope programChanges(updatingLists_);
-    const tqd::DimensionSelection collected = tqd::SharedDimensionsOfCubes(*olapDatabase, SelectedCubes());
+    const tqd::SelectedNames collected = tqd::SharedDimensionsOfCubes(*olapDatabase, SelectedCubes());
     for (int row = 0; row < dimensionList->count(); ++row) {
         QListWidgetItem* item = dimensionList->item(row);
-        bool checked = false;
-        for (const auto& dimension : collected)
-            checked = checked || tqd::DimensionName(*dimension) == item->text();
+        const bool checked = collected.contains(item->text());
         item->setData(DefaultSelectionRole, checked ? 1 : 0);
         item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }

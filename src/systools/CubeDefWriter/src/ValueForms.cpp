@@ -2,12 +2,19 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tqd {
 
 QString EscapeAttribute(const QString& text)
 {
+    // Most values have nothing to escape: they are handed back as they are, without a copy.
+    const auto special = [](QChar c) {
+        return c == u'"' || c == u'\'' || c == u'&' || c == u'<' || c == u'>';
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {

@@ -12,6 +12,11 @@ inline QByteArray toWindows1252(const QString& text)
     return host::toWindows1252(text, host::Unmappable::CharacterReference);
 }
 
+inline void appendWindows1252(QByteArray& bytes, QStringView text)
+{
+    host::appendWindows1252(bytes, text, host::Unmappable::CharacterReference);
+}
+
 using host::fromWindows1252;
 
 } // namespace tqd

@@ -6,11 +6,11 @@
 
 #include "olap/Olap.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
-
-
+#include <optional>
 
 namespace tqd {
 
@@ -135,7 +135,10 @@ private:
     std::shared_ptr<olap::OlapRole> currentRole_;
     CubeSelection selectedCubes_;
     DimensionSelection selectedDimensions_;
+    std::optional<SelectedNames> selectedCubeNames_;
+    std::optional<SelectedNames> selectedDimensionNames_;
     std::unique_ptr<DocumentFile> document_;
+    QByteArray lineBuffer_;
 };
 
 } // namespace tqd

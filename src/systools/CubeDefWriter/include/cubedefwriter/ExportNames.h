@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include <QHash>
 #include <QString>
 
 namespace tqd {
 
 // The export names of the cubes: keyed by the cube's name as the server gives it, each holding the
 // name the cube gets in the document. Keys match without regard to letter case; an export name may
-// be empty.
+// be empty. Every operation costs the same however many cubes there are.
 class ExportNames {
 public:
     // Adds an entry; a key that is already there (in any case) is replaced in place.
@@ -20,9 +19,8 @@ public:
     int Count() const { return int(entries_.size()); }
 
 private:
-    qsizetype indexOf(const QString& key) const;
-
-    QList<QPair<QString, QString>> entries_;
+    // Export names by the case-folded key.
+    QHash<QString, QString> entries_;
 };
 
 // The number and source of the error raised for a cube name without an export name.

@@ -2,6 +2,7 @@
 
 #include "olap/Olap.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -15,6 +16,18 @@ using CubePtr = std::shared_ptr<olap::OlapCube>;
 using DimensionPtr = std::shared_ptr<olap::OlapDimension>;
 using CubeSelection = std::vector<CubePtr>;
 using DimensionSelection = std::vector<DimensionPtr>;
+
+// The exact names (letter case counts) of the cubes or dimensions of a selection, made once to ask
+// of many objects whether they are selected. A selection converts to it where one is expected.
+class SelectedNames {
+public:
+    SelectedNames(const CubeSelection& cubes);          // NOLINT: converts on purpose
+    SelectedNames(const DimensionSelection& dimensions); // NOLINT: converts on purpose
+    bool contains(const QString& name) const { return names_.contains(name); }
+
+private:
+    QSet<QString> names_;
+};
 
 // A cube the export can write: regular and not temporary.
 bool IsRegularCube(const olap::OlapCube& cube);
@@ -39,17 +52,17 @@ QString DimensionName(const olap::OlapDimension& dimension);
 bool IsVirtualDimension(const olap::OlapDimension& dimension);
 
 // Some selected dimension has exactly this name.
-bool DimensionNameSelected(const QString& name, const DimensionSelection& selected);
+bool DimensionNameSelected(const QString& name, const SelectedNames& selected);
 
 // False only for a virtual dimension one of whose levels takes its members from a dimension that
 // is not selected (the dimension named between the first brackets of the level's key column).
-bool VirtualDimensionSelected(const olap::OlapDimension& dimension, const DimensionSelection& selected);
+bool VirtualDimensionSelected(const olap::OlapDimension& dimension, const SelectedNames& selected);
 
 // Some selected cube has exactly this cube's name.
-bool CubeNameSelected(const olap::OlapStore& cube, const CubeSelection& selected);
+bool CubeNameSelected(const olap::OlapStore& cube, const SelectedNames& selected);
 
 // Every source cube of the virtual cube is selected; true for a virtual cube without sources.
-bool AllSourceCubesSelected(const olap::OlapStore& virtualCube, const CubeSelection& selected);
+bool AllSourceCubesSelected(const olap::OlapStore& virtualCube, const SelectedNames& selected);
 
 // The shared dimensions the document lists in its library: selected, shared, not temporary and
 // not virtual, in the order of the selection.
@@ -57,7 +70,7 @@ bool BelongsToSharedDimensions(const olap::OlapDimension& dimension);
 
 // The virtual dimensions the document lists: shared, not temporary, virtual, and drawing only on
 // selected dimensions, whether or not the virtual dimension itself was selected.
-bool BelongsToVirtualDimensions(const olap::OlapDimension& dimension, const DimensionSelection& selected);
+bool BelongsToVirtualDimensions(const olap::OlapDimension& dimension, const SelectedNames& selected);
 
 // The virtual cubes of the database whose source cubes are all selected, in the database's order.
 std::vector<std::shared_ptr<olap::OlapStore>> VirtualCubesOfSelection(const olap::OlapDatabase& database,

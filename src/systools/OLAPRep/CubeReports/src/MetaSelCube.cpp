@@ -93,6 +93,7 @@ void MetaSelCube::LoadList()
 void MetaSelCube::RetrieveDetails()
 {
     cubes_ = cubemodel::Cubes::create();
+    cubeLists_.clear();
     const float step = listTable_.empty() ? 0.0f : 75.0f / float(listTable_.size());
     const ListTable rows = listTable_;
     for (const ListRow& row : rows) {
@@ -112,7 +113,8 @@ void MetaSelCube::GetCubeDetails(const QString& databaseName, const QString& cub
     try {
         auto cube = cubemodel::clsCube::create();
         const auto database = server().ChildStores().Item(databaseName);
-        const auto store = database->ChildStores().Item(cubeName);
+        const auto store =
+            cubeLists_.of(*database, [](const olap::OlapStore& db) { return db.ChildStores(); }).Item(cubeName);
         cube->setCubeDatabase(databaseName);
         cube->setCubeName(store->Name());
         cube->setCubeSize(SizeInMB(*store));

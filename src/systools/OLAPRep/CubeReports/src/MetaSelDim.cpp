@@ -26,7 +26,10 @@ QString orFiller(const QString& text)
 
 } // namespace
 
-MetaSelDim::MetaSelDim() = default;
+MetaSelDim::MetaSelDim()
+    : cubesByDimension_([](const olap::OlapStore& cube) { return namesIn(cube.Dimensions()); })
+{
+}
 MetaSelDim::~MetaSelDim() = default;
 
 QString MetaSelDim::LevelTypeText(int levelType)
@@ -90,6 +93,8 @@ void MetaSelDim::LoadList()
 void MetaSelDim::RetrieveDetails()
 {
     dimensions_ = cubemodel::Dimensions::create();
+    cubesByDimension_.clear();
+    dimensionLists_.clear();
     const int rowCount = count16(int(listTable_.size()), QStringLiteral("dimensions"));
     const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
     const ListTable rows = listTable_;
@@ -108,7 +113,8 @@ void MetaSelDim::GetDimensionDetails(const QString& databaseName, const QString&
 {
     auto model = cubemodel::clsDimension::create();
     const auto database = server().ChildStores().Item(databaseName);
-    const auto dimension = database->Dimensions().Item(dimensionName);
+    const auto dimension =
+        dimensionLists_.of(*database, [](const olap::OlapStore& db) { return db.Dimensions(); }).Item(dimensionName);
     model->setDimName(dimensionName);
     model->setDimLastDate(dimension->ProcessState() != 0 ? regionalDateTimeText(dimension->LastProcessed())
                                                          : QStringLiteral("Not processed"));
@@ -158,21 +164,8 @@ void MetaSelDim::GetLevelProperties(const olap::OlapLevel& level, cubemodel::cls
 void MetaSelDim::GetDimensionCubes(const olap::OlapDimension& dimension, const olap::OlapStore& database,
                                    cubemodel::clsDimension& model)
 {
-    const QString name = dimension.Name();
-    for (const auto& cube : database.ChildStores()) {
-        if (!IsReported(*cube))
-            continue;
-        for (const auto& cubeDimension : cube->Dimensions()) {
-            if (cubeDimension->Name() != name)
-                continue;
-            auto modelCube = cubemodel::clsCube::create();
-            modelCube->setCubeName(cube->Name());
-            modelCube->setCubeSize(SizeInMB(*cube));
-            modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
-                                                             : QStringLiteral("Not Processed"));
-            model.CubesInDimensions()->Add(modelCube);
-            break;
-        }
+    for (const auto& cube : cubesByDimension_.cubesWith(database, dimension.Name())) {
+        model.CubesInDimensions()->Add(listedCube(*cube, QStringLiteral("Not Processed")));
     }
 }
 

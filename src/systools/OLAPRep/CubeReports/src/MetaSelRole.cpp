@@ -5,7 +5,6 @@
 #include "cubereports/Counters.h"
 #include "cubereports/FuncModule.h"
 #include "cubereports/PageMarkup.h"
-#include "cubereports/RegionalText.h"
 #include "cubemodel/CubeModel.h"
 #include "olap/Olap.h"
 
@@ -15,7 +14,10 @@ namespace cubereports {
 
 using namespace markup;
 
-MetaSelRole::MetaSelRole() = default;
+MetaSelRole::MetaSelRole()
+    : cubesByRole_([](const olap::OlapStore& cube) { return namesIn(cube.Roles()); })
+{
+}
 MetaSelRole::~MetaSelRole() = default;
 
 // The fourth column has neither caption nor width: roles have no status.
@@ -79,6 +81,8 @@ void MetaSelRole::LoadList()
 void MetaSelRole::RetrieveDetails()
 {
     roles_ = cubemodel::Roles::create();
+    cubesByRole_.clear();
+    roleLists_.clear();
     const int rowCount = count16(int(listTable_.size()), QStringLiteral("roles"));
     const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
     const ListTable rows = listTable_;
@@ -97,7 +101,7 @@ void MetaSelRole::GetRoleDetails(const QString& databaseName, const QString& rol
 {
     auto model = cubemodel::clsRole::create();
     const auto database = server().ChildStores().Item(databaseName);
-    const auto role = database->Roles().Item(roleName);
+    const auto role = roleLists_.of(*database, [](const olap::OlapStore& db) { return db.Roles(); }).Item(roleName);
     model->setRoleName(role->Name());
     model->setRoleDescription(role->Description());
     if (chosen(rinUser))
@@ -121,21 +125,8 @@ void MetaSelRole::GetRoleUsers(const olap::OlapRole& role, cubemodel::clsRole& m
 // cube is listed once.
 void MetaSelRole::GetRoleCubes(const olap::OlapRole& role, const olap::OlapStore& database, cubemodel::clsRole& model)
 {
-    const QString name = role.Name();
-    for (const auto& cube : database.ChildStores()) {
-        if (!IsReported(*cube))
-            continue;
-        for (const auto& cubeRole : cube->Roles()) {
-            if (cubeRole->Name() != name)
-                continue;
-            auto modelCube = cubemodel::clsCube::create();
-            modelCube->setCubeName(cube->Name());
-            modelCube->setCubeSize(SizeInMB(*cube));
-            modelCube->setCubeDate(cube->ProcessState() != 0 ? regionalDateTimeText(cube->LastProcessed())
-                                                             : QStringLiteral("Not processed"));
-            model.CubesInRole()->Add(modelCube);
-            break;
-        }
+    for (const auto& cube : cubesByRole_.cubesWith(database, role.Name())) {
+        model.CubesInRole()->Add(listedCube(*cube, QStringLiteral("Not processed")));
     }
 }
 

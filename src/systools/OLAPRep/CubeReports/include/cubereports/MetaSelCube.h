@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cubereports/CubesByName.h"
 #include "cubereports/MetaSelReport.h"
+#include "olap/Olap.h"
 
 #include <memory>
 
@@ -83,6 +85,8 @@ private:
     void WriteCubeSection(const cubemodel::clsCube& cube, const QString& fileName);
 
     std::shared_ptr<cubemodel::Cubes> cubes_;
+    // The list each row is looked up in, read once a pass for each database.
+    PerDatabase<olap::OlapObjectList<olap::OlapStore>> cubeLists_;
 };
 
 } // namespace cubereports

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cubereports/CubesByName.h"
 #include "cubereports/MetaSelReport.h"
+#include "olap/Olap.h"
 
 #include <memory>
 
@@ -52,6 +54,9 @@ private:
     void WriteDimensionSection(const cubemodel::clsDimension& dimension, const QString& fileName);
 
     std::shared_ptr<cubemodel::Dimensions> dimensions_;
+    // The list each row is looked up in, read once a pass for each database.
+    PerDatabase<olap::OlapObjectList<olap::OlapDimension>> dimensionLists_;
+    CubesByName cubesByDimension_;
 };
 
 } // namespace cubereports

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cubereports/CubesByName.h"
 #include "cubereports/MetaSelReport.h"
+#include "olap/Olap.h"
 
 #include <memory>
 
@@ -49,6 +51,9 @@ private:
     void WriteRoleSection(const cubemodel::clsRole& role, const QString& fileName);
 
     std::shared_ptr<cubemodel::Roles> roles_;
+    // The list each row is looked up in, read once a pass for each database.
+    PerDatabase<olap::OlapObjectList<olap::OlapRole>> roleLists_;
+    CubesByName cubesByRole_;
 };
 
 } // namespace cubereports
