@@ -1,10 +1,12 @@
 # Sourced by the benchmarks' run.sh: builds one benchmark program.
-#   bench_build <target> <components> [build folder]
+#   bench_build <target> <components> [build folder] [further targets...]
 # Without a folder the benchmark gets a build of its own, build-bench-<target> at the checkout's
 # root, configured with the benchmarks on and only the components named (;-separated). A folder
-# given is only built, not configured: it must already hold the target. Prints the program's path.
+# given is only built, not configured: it must already hold the target. Further targets (programs the
+# benchmark runs) are built beside it. Prints the program's path.
 bench_build() {
   local target=$1 components=$2 build=${3:-}
+  shift $(($# < 3 ? $# : 3))
   local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   if [[ -z $build ]]; then
@@ -12,6 +14,6 @@ bench_build() {
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVYX_BENCH=ON \
       -DQVYX_COMPONENTS="$components" >/dev/null
   fi
-  cmake --build "$build" --target "$target" -j4 >/dev/null
+  cmake --build "$build" --target "$target" "$@" -j4 >/dev/null
   echo "$build/bin/$target"
 }

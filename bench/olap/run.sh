@@ -12,12 +12,11 @@
 # (default 120) is stopped; that figure is then left out for the larger databases.
 #
 # Usage: bench/olap/run.sh [--quick] [build folder]
-#   Without a folder the benchmark gets a build of its own in build-bench-olap. A folder given is
+#   Without a folder the benchmark gets a build of its own in build-bench-olap-bench. A folder given is
 #   only built, not configured: it must already hold the olap-bench target (QVYX_BENCH=ON).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 runs=${RUNS:-3}
 limit=${LIMIT:-120}
 sizes=(500 1000 2000)
@@ -26,17 +25,11 @@ if [[ ${1:-} == --quick ]]; then
   shift
 fi
 
-if [[ $# -ge 1 ]]; then
-  build=$1
-else
-  build=$root/build-bench-olap
-  components="platform/host;platform/olap;src/systools/OLAPRep/CubeModel;src/systools/OLAPRep/CubeReports"
-  components+=";src/systools/CubeDefWriter;src/systools/CubeRefresh"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVYX_BENCH=ON \
-    -DQVYX_COMPONENTS="$components" >/dev/null
-fi
-cmake --build "$build" --target olap-bench CubeDefWriter CubeRefresh -j4 >/dev/null
-bench=$build/bin/olap-bench
+source "$here/../build-bench.sh"
+components="platform/host;platform/olap;src/systools/OLAPRep/CubeModel;src/systools/OLAPRep/CubeReports"
+components+=";src/systools/CubeDefWriter;src/systools/CubeRefresh"
+bench=$(bench_build olap-bench "$components" "${1:-}" CubeDefWriter CubeRefresh)
+bin=$(dirname "$bench")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/olap-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -112,7 +105,7 @@ PY
 
   if ! is_stopped export; then
     echo "  export (CubeDefWriter)" >&2
-    best_program export "$n" no "$build/bin/CubeDefWriter" -machine "$server" -databasename "$database" \
+    best_program export "$n" no "$bin/CubeDefWriter" -machine "$server" -databasename "$database" \
       -file "$work/export.tqd"
   fi
   echo "  export writer alone" >&2
@@ -125,7 +118,7 @@ PY
 
   if ! is_stopped processing; then
     echo "  processing (CubeRefresh)" >&2
-    best_program processing "$n" yes "$build/bin/CubeRefresh" -machine "$server" -database "$database" \
+    best_program processing "$n" yes "$bin/CubeRefresh" -machine "$server" -database "$database" \
       -logfile "$work/refresh.log" -allcubes -alldims
     rm -f "$work/refresh.log"
   fi
