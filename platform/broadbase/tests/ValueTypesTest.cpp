@@ -189,6 +189,17 @@ TEST_F(ValueTypes, ExactNumbersCompareAndSortByValueAndConvertToEveryCType)
 
 // Tables made before exact numbers were kept as texts hold them as binary numbers; they still open
 // and show their values in plain digits.
+// What keeps a table's exact numbers goes with the table: it can be dropped and made again.
+TEST_F(ValueTypes, ATableWithExactColumnsCanBeDroppedAndMadeAgain)
+{
+    for (int round = 0; round < 2; ++round) {
+        db.run("CREATE TABLE GENERIC.V (ID INTEGER, D DECIMAL(12,2))");
+        db.run("INSERT INTO GENERIC.V VALUES (1, 1.005)");
+        EXPECT_EQ(stateOf("DROP TABLE GENERIC.V"), "") << "round " << round;
+        EXPECT_EQ(stateOf("SELECT * FROM GENERIC.V"), "42S02");
+    }
+}
+
 TEST_F(ValueTypes, ExactColumnsOfEarlierTablesReadInPlainDigits)
 {
     sqlite3* raw = nullptr;
