@@ -46,11 +46,6 @@ const char* typeName(CatalogObject::Kind kind)
     }
 }
 
-char upper(char c)
-{
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 // The table types of SQLTables' list: 'TABLE','VIEW' or TABLE, VIEW; nothing means every type.
 bool typeListed(const Argument& list, std::string_view type)
 {
@@ -87,7 +82,15 @@ bool anyCatalog(const Argument& catalog)
 bool sortedBefore(const std::string& a, const std::string& b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return upper(x) < upper(y); });
+                                        [](char x, char y) { return broadbase::upperAscii(x) < broadbase::upperAscii(y); });
+}
+
+// The order of catalogue rows within a type: by schema, then by name.
+bool bySchemaAndName(const CatalogObject& a, const CatalogObject& b)
+{
+    if (!broadbase::equalsNoCase(a.schema, b.schema))
+        return sortedBefore(a.schema, b.schema);
+    return sortedBefore(a.name, b.name);
 }
 
 } // namespace
@@ -106,7 +109,7 @@ bool matches(std::string_view pattern, std::string_view name)
         if (p < pattern.size()) {
             const bool escaped = pattern[p] == '\\' && p + 1 < pattern.size();
             const char c = escaped ? pattern[p + 1] : pattern[p];
-            if ((!escaped && c == '_') || upper(c) == upper(name[n])) {
+            if ((!escaped && c == '_') || broadbase::upperAscii(c) == broadbase::upperAscii(name[n])) {
                 p += escaped ? 2 : 1;
                 ++n;
                 continue;
@@ -142,12 +145,8 @@ void tables(Statement& stmt, const Argument& catalog, const Argument& schema, co
     } else if (anyCatalog(catalog)) {
         std::vector<CatalogObject> objects = session.objects();
         std::sort(objects.begin(), objects.end(), [](const CatalogObject& a, const CatalogObject& b) {
-            const std::string ta = typeName(a.kind), tb = typeName(b.kind);
-            if (ta != tb)
-                return ta < tb;
-            if (!broadbase::equalsNoCase(a.schema, b.schema))
-                return sortedBefore(a.schema, b.schema);
-            return sortedBefore(a.name, b.name);
+            const std::string_view ta = typeName(a.kind), tb = typeName(b.kind);
+            return ta != tb ? ta < tb : bySchemaAndName(a, b);
         });
         for (const CatalogObject& object : objects) {
             if (matchesArgument(schema, object.schema) && matchesArgument(table, object.name)
@@ -175,11 +174,7 @@ void columns(Statement& stmt, const Argument& catalog, const Argument& schema, c
     std::vector<ResultRow> rows;
     if (anyCatalog(catalog)) {
         std::vector<CatalogObject> objects = session.objects();
-        std::sort(objects.begin(), objects.end(), [](const CatalogObject& a, const CatalogObject& b) {
-            if (!broadbase::equalsNoCase(a.schema, b.schema))
-                return sortedBefore(a.schema, b.schema);
-            return sortedBefore(a.name, b.name);
-        });
+        std::sort(objects.begin(), objects.end(), bySchemaAndName);
         for (const CatalogObject& object : objects) {
             if (!matchesArgument(schema, object.schema) || !matchesArgument(table, object.name))
                 continue;

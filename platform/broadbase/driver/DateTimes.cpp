@@ -1,5 +1,7 @@
 #include "DateTimes.h"
 
+#include "Values.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -119,16 +121,6 @@ std::optional<Parts> parse(std::string_view text)
     throw OdbcError("22008", "Datetime field overflow");
 }
 
-template <typename T>
-SQLRETURN write(const T& value, SQLPOINTER target, SQLLEN* indicator)
-{
-    if (target != nullptr)
-        std::memcpy(target, &value, sizeof value);
-    if (indicator != nullptr)
-        *indicator = sizeof value;
-    return SQL_SUCCESS;
-}
-
 std::string timeText(int hour, int minute, int second, SQLUINTEGER fraction)
 {
     char buffer[40];
@@ -207,7 +199,7 @@ SQLRETURN put(Diagnostics& diag, std::string_view text, SQLSMALLINT cType, SQLPO
             diag.warn("01S07", "Fractional truncation: the time of day is left out");
         const SQL_DATE_STRUCT d{static_cast<SQLSMALLINT>(p->year), static_cast<SQLUSMALLINT>(p->month),
                                 static_cast<SQLUSMALLINT>(p->day)};
-        return write(d, target, indicator);
+        return values::putFixed<SQL_DATE_STRUCT>(d, target, indicator);
     }
     case SQL_C_TYPE_TIME:
     case SQL_C_TIME: {
@@ -217,7 +209,7 @@ SQLRETURN put(Diagnostics& diag, std::string_view text, SQLSMALLINT cType, SQLPO
             diag.warn("01S07", "Fractional truncation: the fraction of the second is left out");
         const SQL_TIME_STRUCT t{static_cast<SQLUSMALLINT>(p->hour), static_cast<SQLUSMALLINT>(p->minute),
                                 static_cast<SQLUSMALLINT>(p->second)};
-        return write(t, target, indicator);
+        return values::putFixed<SQL_TIME_STRUCT>(t, target, indicator);
     }
     default: {
         if (!p->hasDate) {
@@ -233,7 +225,7 @@ SQLRETURN put(Diagnostics& diag, std::string_view text, SQLSMALLINT cType, SQLPO
                                       static_cast<SQLUSMALLINT>(p->day),    static_cast<SQLUSMALLINT>(p->hour),
                                       static_cast<SQLUSMALLINT>(p->minute), static_cast<SQLUSMALLINT>(p->second),
                                       p->fraction};
-        return write(ts, target, indicator);
+        return values::putFixed<SQL_TIMESTAMP_STRUCT>(ts, target, indicator);
     }
     }
 }

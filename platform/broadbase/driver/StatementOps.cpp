@@ -1,5 +1,6 @@
 #include "StatementOps.h"
 
+#include "DateTimes.h"
 #include "Values.h"
 
 #include <cstdint>
@@ -31,11 +32,9 @@ bool knownCType(SQLSMALLINT cType)
     case SQL_C_SBIGINT: case SQL_C_UBIGINT:
     case SQL_C_STINYINT: case SQL_C_TINYINT: case SQL_C_UTINYINT: case SQL_C_BIT:
     case SQL_C_DOUBLE: case SQL_C_FLOAT: case SQL_C_NUMERIC:
-    case SQL_C_TYPE_DATE: case SQL_C_TYPE_TIME: case SQL_C_TYPE_TIMESTAMP:
-    case SQL_C_DATE: case SQL_C_TIME: case SQL_C_TIMESTAMP:
         return true;
     default:
-        return false;
+        return datetimes::isDateTimeCType(cType);
     }
 }
 

@@ -153,19 +153,6 @@ long long asInteger(Diagnostics& diag, broadbase::Statement& s, int col)
     return static_cast<long long>(value);
 }
 
-// Writes a fixed-size value into the application's buffer, and its size into the indicator.
-template <typename T, typename V>
-SQLRETURN putFixed(V value, SQLPOINTER target, SQLLEN* indicator)
-{
-    if (target != nullptr) {
-        const T v = static_cast<T>(value);
-        std::memcpy(target, &v, sizeof v);
-    }
-    if (indicator != nullptr)
-        *indicator = sizeof(T);
-    return SQL_SUCCESS;
-}
-
 template <typename T>
 SQLRETURN putInteger(Diagnostics& diag, broadbase::Statement& s, int col, SQLPOINTER target, SQLLEN* indicator)
 {

@@ -2,7 +2,22 @@
 
 #include "Handles.h"
 
+#include <cstring>
+
 namespace bbodbc::values {
+
+// Writes a fixed-size value into the application's buffer, and its size into the indicator.
+template <typename T, typename V>
+SQLRETURN putFixed(V value, SQLPOINTER target, SQLLEN* indicator)
+{
+    if (target != nullptr) {
+        const T v = static_cast<T>(value);
+        std::memcpy(target, &v, sizeof v);
+    }
+    if (indicator != nullptr)
+        *indicator = sizeof(T);
+    return SQL_SUCCESS;
+}
 
 // The C type that SQL_C_DEFAULT stands for with a column of that type.
 SQLSMALLINT defaultCType(const broadbase::ColumnType& type);

@@ -20,8 +20,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Finds the end of a literal or quoted name that starts at pos with quote; a doubled quote stays inside.
 std::size_t quotedEnd(std::string_view text, std::size_t pos, char quote, const char* what)
 {
@@ -191,7 +189,7 @@ std::string upperCase(std::string_view text)
 {
     std::string result(text);
     for (char& c : result)
-        c = upper(c);
+        c = upperAscii(c);
     return result;
 }
 
@@ -204,8 +202,7 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (upper(a[i]) != upper(b[i]))
+        if (upperAscii(a[i]) != upperAscii(b[i]))
             return false;
     }
     return true;
