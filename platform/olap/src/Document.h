@@ -99,13 +99,14 @@ public:
         return std::shared_ptr<T>(shared_from_this(), object);
     }
     template <class T, class Node>
-    OlapObjectList<T> list(const std::vector<Node*>& nodes, QString what) const
+    OlapObjectList<T> list(const std::vector<Node*>& nodes, QString what,
+                           std::shared_ptr<const NameIndex> index = {}) const
     {
         std::vector<std::shared_ptr<T>> items;
         items.reserve(nodes.size());
         for (Node* node : nodes)
             items.push_back(share<T>(node));
-        return OlapObjectList<T>(std::move(items), std::move(what));
+        return OlapObjectList<T>(std::move(items), std::move(what), std::move(index));
     }
     // A list whose items are found by name through an index, made at the first call and kept in
     // `index` (the structure does not change after Connect).
@@ -115,11 +116,7 @@ public:
     {
         if (!index)
             index = makeNameIndex(nodes);
-        std::vector<std::shared_ptr<T>> items;
-        items.reserve(nodes.size());
-        for (Node* node : nodes)
-            items.push_back(share<T>(node));
-        return OlapObjectList<T>(std::move(items), std::move(what), index);
+        return list<T>(nodes, std::move(what), index);
     }
     template <class Node>
     static std::shared_ptr<const NameIndex> makeNameIndex(const std::vector<Node*>& nodes)

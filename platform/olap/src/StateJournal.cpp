@@ -156,7 +156,7 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
     if (::fstat(fd.get(), &info) != 0)
         unreadable(errno);
     // A journal written anew is read from its start; it holds the latest state of every object.
-    if (!seen_ || info.st_dev != device_ || info.st_ino != inode_ || info.st_size < offset_)
+    if (!isSeenFile(info) || info.st_size < offset_)
         startOver(info.st_dev, info.st_ino);
     if (info.st_size == offset_)
         return;
@@ -209,13 +209,13 @@ void StateJournal::append(const StateRecord& record, mode_t permissions, const Q
     const bool created = info.st_size == 0;
     if (created && ::fchmod(fd.get(), permissions) != 0)
         failed("cannot give it its permissions");
-    if (created && (!seen_ || info.st_dev != device_ || info.st_ino != inode_))
+    if (created && !isSeenFile(info))
         startOver(info.st_dev, info.st_ino);
     // What lies past the last whole line read is what a crash left of a line: it never counted,
     // and the new line must not be joined to it. A whole line there would be one this program has
     // not read, which the lock rules out; it is kept and nothing is added.
     if (info.st_size > offset_) {
-        const bool sameFile = seen_ && info.st_dev == device_ && info.st_ino == inode_;
+        const bool sameFile = isSeenFile(info);
         QByteArray tail(qsizetype(info.st_size - offset_), '\n');
         if (!sameFile || ::pread(fd.get(), tail.data(), size_t(tail.size()), offset_) != tail.size()
             || tail.contains('\n')) {

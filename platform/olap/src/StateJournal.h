@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <sys/types.h>
 #include <vector>
@@ -49,6 +51,11 @@ public:
 
 private:
     void startOver(dev_t device, ino_t inode);
+    // Whether the file is the journal file read last (not one written anew since).
+    bool isSeenFile(const struct ::stat& info) const
+    {
+        return seen_ && info.st_dev == device_ && info.st_ino == inode_;
+    }
     void count(const StateRecord& record);
 
     QString path_;

@@ -63,7 +63,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
     // One buffer serves every line: a document has hundreds of thousands.
     QByteArray& line = lineBuffer_;
     line.truncate(0);  // keeps the buffer
-    line.append(qsizetype(depth_ > 0 ? depth_ : 0), '\t');
+    appendWindows1252(line, Indentation());
     appendWindows1252(line, tag);
     line.append("\r\n");
     if (document_->device().write(line) != line.size())
@@ -83,8 +83,6 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
                                                      const CubeSelection& cubes, const DimensionSelection& dimensions)
 {
     database_ = database;
-    selectedDimensions_ = dimensions;
-    selectedCubes_ = cubes;
     selectedDimensionNames_.emplace(dimensions);
     selectedCubeNames_.emplace(cubes);
     if (!OpenDocument())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <functional>
 
@@ -16,6 +17,12 @@ public:
     FocusCheck(QWidget* field, std::function<bool()> check);
 
     void cancel() { pending_ = false; }
+    // Cancels the checks of every field, before the form checks them all itself.
+    static void cancelAll(const QList<FocusCheck*>& checks)
+    {
+        for (FocusCheck* check : checks)
+            check->cancel();
+    }
     // Puts the focus into a field after a refusal, without counting as leaving the control that
     // had it.
     static void moveFocus(QWidget* target);

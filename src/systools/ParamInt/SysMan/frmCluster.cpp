@@ -513,7 +513,7 @@ void frmCluster::cmdCancel_Click()
 
 void frmCluster::cmdPreview_Click()
 {
-    cancelFocusChecks();
+    FocusCheck::cancelAll(focusChecks_);
     if (!CheckInterval()) {
         FocusCheck::moveFocus(txtInterval);
         return;
@@ -535,7 +535,7 @@ void frmCluster::cmdPreview_Click()
 void frmCluster::Schemas_Click()
 {
     // The list needs none of the fields' values; a field left with a bad value is caught on saving.
-    cancelFocusChecks();
+    FocusCheck::cancelAll(focusChecks_);
     frmSchemaList list(this);
     list.m_bUseFTP = chkFtp->isChecked();
     list.objVYXSchemas = schemas_;
@@ -544,17 +544,11 @@ void frmCluster::Schemas_Click()
     list.exec();
 }
 
-void frmCluster::cancelFocusChecks()
-{
-    for (FocusCheck* check : focusChecks_)
-        check->cancel();
-}
-
 bool frmCluster::QueryUnload()
 {
     const bool saving = save_;
     save_ = false;
-    cancelFocusChecks();
+    FocusCheck::cancelAll(focusChecks_);
     if (!objVYXClust || !schemas_)
         return true;  // never loaded: nothing to keep
 

@@ -95,7 +95,6 @@ private:
     bool CheckTimeOut(bool tellUser);
     bool CheckPasswords();
     void setTimeOutText(const QString& text);
-    void cancelFocusChecks();
 
     QGroupBox* frmConnection;
     QLabel* lblServer;

@@ -154,7 +154,7 @@ bool frmTimeDimension::CheckTypedDate(DatePicker* picker)
 
 bool frmTimeDimension::CheckTypedDates()
 {
-    cancelFocusChecks();
+    FocusCheck::cancelAll(focusChecks_);
     for (DatePicker* picker : {txtStart, txtEnd}) {
         if (!CheckTypedDate(picker)) {
             FocusCheck::moveFocus(picker);
@@ -162,12 +162,6 @@ bool frmTimeDimension::CheckTypedDates()
         }
     }
     return true;
-}
-
-void frmTimeDimension::cancelFocusChecks()
-{
-    for (FocusCheck* check : focusChecks_)
-        check->cancel();
 }
 
 bool frmTimeDimension::CheckDates()
@@ -245,7 +239,7 @@ bool frmTimeDimension::QueryUnload()
 {
     const bool saving = save_;
     save_ = false;
-    cancelFocusChecks();
+    FocusCheck::cancelAll(focusChecks_);
     if (!objVYXProp)
         return true;
 

@@ -67,7 +67,6 @@ private:
     QLabel* lblDay;
     // The check of a typed date; false, after telling the administrator, for a text that names none.
     bool CheckTypedDate(DatePicker* picker);
-    void cancelFocusChecks();
 
     DatePicker* txtStart;
     DatePicker* txtEnd;

@@ -133,8 +133,6 @@ private:
     std::shared_ptr<olap::OlapCube> currentCube_;
     std::shared_ptr<olap::OlapDataSource> currentDataSource_;
     std::shared_ptr<olap::OlapRole> currentRole_;
-    CubeSelection selectedCubes_;
-    DimensionSelection selectedDimensions_;
     std::optional<SelectedNames> selectedCubeNames_;
     std::optional<SelectedNames> selectedDimensionNames_;
     std::unique_ptr<DocumentFile> document_;
