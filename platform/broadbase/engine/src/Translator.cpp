@@ -251,7 +251,10 @@ private:
         const std::size_t last = next - 1;
         if (use == TableUse::Source && at(next).isSymbol("("))
             throw ServerError(Failure::NotSupported, "Table functions are not supported: " + joinedName(parts));
-        edits_.push_back({t_[first].begin, t_[last].end, quoteName(resolveTable(parts, use))});
+        const std::string storage = resolveTable(parts, use);
+        if (use == TableUse::Create)
+            storageName_ = storage; // the statements that complete a new table name it
+        edits_.push_back({t_[first].begin, t_[last].end, quoteName(storage)});
         if (use == TableUse::Source) {
             const Token& after = at(next);
             bool hasAlias = after.isWord("AS") || after.kind == TokenKind::QuotedName
@@ -323,9 +326,6 @@ private:
 
     void createTable()
     {
-        std::vector<std::string> parts;
-        qualifiedName(2, parts);
-        storageName_ = resolveTable(parts, TableUse::Create);
         std::size_t open = tableItem(2, TableUse::Create);
         if (!at(open).isSymbol("("))
             throw ServerError(Failure::NotSupported, "CREATE TABLE needs a list of columns");
