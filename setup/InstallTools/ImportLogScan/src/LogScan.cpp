@@ -247,7 +247,7 @@ private:
                 return takeBinaryLine(line.offset);
             const qint64 length = line.length + (end - begin);
             const bool error = line.error || errorTexts_.occursIn(begin, end);
-            measure(line.start, length);
+            measure(line.start.constData(), line.start.size(), length);
             if (error)
                 scan_.errorRows.push_back(int(scan_.rows.size()) - 1);
             return;
@@ -256,8 +256,7 @@ private:
             return takeBinaryLine(fileOffset + begin);
         const int row = int(scan_.rows.size());
         startLine(fileOffset + begin);
-        if (end - begin > scan_.longestLength)
-            measure(QByteArray(data + begin, std::min(end - begin, shownLineLimit)), end - begin);
+        measure(data + begin, end - begin, end - begin);
         if (errorTexts_.occursIn(begin, end))
             scan_.errorRows.push_back(row);
     }
@@ -269,12 +268,14 @@ private:
         inBinaryPart_ = true;
     }
 
-    void measure(const QByteArray& start, qint64 length)
+    // Keeps a line longer than the longest so far: its length, and of its first `available` bytes
+    // those the list shows.
+    void measure(const char* start, qsizetype available, qint64 length)
     {
         if (length <= scan_.longestLength)
             return;
         scan_.longestLength = length;
-        scan_.longestLine = start.first(std::min<qsizetype>(start.size(), qsizetype(std::min<qint64>(length, shownLineLimit))));
+        scan_.longestLine = QByteArray(start, std::min(available, shownLineLimit));
     }
 
     LogScan& scan_;

@@ -119,20 +119,24 @@ bool DatePicker::focusNextPrevChild(bool next)
 
 // Leaving or entering the picker, the date picker would go back to its last date; a text that names
 // none stays, so that the administrator sees what was typed and can mend it.
+void DatePicker::keepTypedText(const QString& typed)
+{
+    if (!dateOfText(typed).isValid() && typedText() != typed)
+        lineEdit()->setText(typed);
+}
+
 void DatePicker::focusOutEvent(QFocusEvent* event)
 {
     const QString typed = typedText();
     QDateEdit::focusOutEvent(event);
-    if (!dateOfText(typed).isValid() && typedText() != typed)
-        lineEdit()->setText(typed);
+    keepTypedText(typed);
 }
 
 void DatePicker::focusInEvent(QFocusEvent* event)
 {
     const QString typed = typedText();
     QDateEdit::focusInEvent(event);
-    if (!dateOfText(typed).isValid() && typedText() != typed)
-        lineEdit()->setText(typed);
+    keepTypedText(typed);
     // Entered from the keyboard, the whole text is selected (the date picker would select one
     // section, the last one for Shift+Tab): the digits typed next make a new date.
     switch (event->reason()) {

@@ -38,4 +38,6 @@ protected:
 
 private:
     void typeDigit(QChar digit);
+    // Puts back a text typed before the date picker's own handling, when it names no date.
+    void keepTypedText(const QString& typed);
 };
