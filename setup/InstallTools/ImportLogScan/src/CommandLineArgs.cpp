@@ -9,9 +9,19 @@ namespace {
 // The option's name and its value may also stand apart by "=".
 constexpr QStringView separators = u"=";
 
-bool isOptionName(const QString& name)
+constexpr QLatin1String searchFileOption("SearchFile");
+constexpr QLatin1String errorsFileOption("ErrorsFile");
+
+bool isOptionName(QStringView name)
 {
-    return name == QLatin1String("SearchFile") || name == QLatin1String("ErrorsFile");
+    return name == searchFileOption || name == errorsFileOption;
+}
+
+// The name of an option ("/Name" or "-Name"); empty for an argument that is none.
+QStringView optionName(const QString& argument)
+{
+    const bool option = argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'));
+    return option ? QStringView(argument).mid(1) : QStringView();
 }
 
 } // namespace
@@ -25,8 +35,8 @@ QString joinArguments(const QStringList& arguments)
     separated.reserve(arguments.size());
     for (const QString& argument : arguments) {
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        const bool option = argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-'));
-        if (option && equals > 0 && equals + 1 < argument.size() && isOptionName(argument.mid(1, equals - 1)))
+        const QStringView name = optionName(argument);
+        if (!name.isNull() && equals > 0 && equals + 1 < argument.size() && isOptionName(name.first(equals - 1)))
             separated << argument.left(equals) << argument.mid(equals + 1);
         else
             separated << argument;
@@ -41,9 +51,9 @@ QStringList splitCommandLine(const QString& commandLine, int maximum)
 
 void ApplyCommandOption(const QString& name, const QString& value, Globals& globals)
 {
-    if (name == QLatin1String("SearchFile"))
+    if (name == searchFileOption)
         globals.logFile = value;
-    else if (name == QLatin1String("ErrorsFile"))
+    else if (name == errorsFileOption)
         globals.errorTextsFile = value;
 }
 
@@ -51,9 +61,9 @@ void GetCommandLineArgs(const QString& commandLine, Globals& globals, int maximu
 {
     const QStringList arguments = splitCommandLine(commandLine, maximum);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument.startsWith(QLatin1Char('/')) || argument.startsWith(QLatin1Char('-')))
-            ApplyCommandOption(argument.mid(1), arguments.value(i + 1), globals);
+        const QStringView name = optionName(arguments[i]);
+        if (!name.isNull())
+            ApplyCommandOption(name.toString(), arguments.value(i + 1), globals);
     }
 }
 
