@@ -3,11 +3,17 @@
 #include "broadbase/ServerError.h"
 
 #include "broadbase/Names.h"
+#include "broadbase/OwnerFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace broadbase::admin {
@@ -28,19 +34,19 @@ bool hasLineBreak(const std::string& s)
     return s.find_first_of("\r\n") != std::string::npos;
 }
 
-} // namespace
-
-void writeIniSection(const std::filesystem::path& file, const std::string& section, const IniEntries& entries)
+// The file's new text with the section replaced; the section is checked first.
+std::string withSection(const IniSection& update)
 {
+    const std::string& section = update.section;
     if (hasLineBreak(section) || section.find_first_of("[]") != std::string::npos)
         throw ServerError(Failure::Syntax, "Invalid section name: " + section);
-    for (const auto& [key, value] : entries) {
+    for (const auto& [key, value] : update.entries) {
         if (hasLineBreak(key) || hasLineBreak(value) || key.find('=') != std::string::npos)
             throw ServerError(Failure::Syntax, "Invalid entry for " + section + ": " + key);
     }
 
     std::ostringstream out;
-    if (std::ifstream in(file); in) {
+    if (std::ifstream in(update.file); in) {
         std::string line;
         bool skipping = false;
         while (std::getline(in, line)) {
@@ -55,21 +61,103 @@ void writeIniSection(const std::filesystem::path& file, const std::string& secti
     if (!text.empty() && text.substr(text.size() >= 2 ? text.size() - 2 : 0) != "\n\n")
         text += '\n';
     text += "[" + section + "]\n";
-    for (const auto& [key, value] : entries)
+    for (const auto& [key, value] : update.entries)
         text += key + " = " + value + "\n";
+    return text;
+}
 
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temporary = file.string() + ".new";
+// A new text written beside its file, not yet in its place; removed again unless renamed.
+class PendingFile {
+public:
+    PendingFile(const std::filesystem::path& file, const std::string& text) : file_(file)
     {
-        std::ofstream write(temporary, std::ios::binary | std::ios::trunc);
-        write << text;
-        if (!write.flush())
-            throw ServerError(Failure::General, "Could not write " + temporary.string());
+        const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+        std::error_code ec;
+        if (!std::filesystem::exists(folder, ec)) {
+            try {
+                files::makeOwnerFolder(folder);
+            } catch (const std::filesystem::filesystem_error& error) {
+                throw ServerError(Failure::General,
+                                  "Could not create the folder " + folder.string() + ": " + error.code().message());
+            }
+        }
+        std::string pattern = file.string() + ".XXXXXX";
+        const int fd = ::mkstemp(pattern.data()); // 0600
+        if (fd < 0)
+            throw ServerError(Failure::General, "Could not write " + file.string() + ": " + std::strerror(errno));
+        temporary_ = pattern;
+        // a file that is there already keeps its mode (a shared odbcinst.ini stays readable to all)
+        struct stat st{};
+        bool written = ::stat(file.c_str(), &st) != 0 || ::fchmod(fd, st.st_mode & 07777) == 0;
+        for (std::size_t done = 0; written && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            written = n > 0;
+            if (written)
+                done += static_cast<std::size_t>(n);
+        }
+        int error = errno;
+        if (::close(fd) != 0 && written) {
+            error = errno;
+            written = false;
+        }
+        if (!written) {
+            std::filesystem::remove(temporary_, ec);
+            throw ServerError(Failure::General, "Could not write " + file.string() + ": " + std::strerror(error));
+        }
     }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec)
-        throw ServerError(Failure::General, "Could not write " + file.string() + ": " + ec.message());
+    ~PendingFile()
+    {
+        if (!temporary_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(temporary_, ec);
+        }
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    void putInPlace()
+    {
+        std::error_code ec;
+        std::filesystem::rename(temporary_, file_, ec);
+        if (ec)
+            throw ServerError(Failure::General, "Could not write " + file_.string() + ": " + ec.message());
+        temporary_.clear();
+    }
+
+private:
+    std::filesystem::path file_;
+    std::filesystem::path temporary_;
+};
+
+} // namespace
+
+void writeIniSections(const std::vector<IniSection>& sections)
+{
+    std::vector<std::string> texts;
+    for (const IniSection& section : sections)
+        texts.push_back(withSection(section));
+    std::vector<std::unique_ptr<PendingFile>> pending;
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        pending.push_back(std::make_unique<PendingFile>(sections[i].file, texts[i]));
+    for (const std::unique_ptr<PendingFile>& file : pending)
+        file->putInPlace();
+}
+
+void writeIniSection(const std::filesystem::path& file, const std::string& section, const IniEntries& entries)
+{
+    writeIniSections({IniSection{file, section, entries}});
+}
+
+void checkDataSourceName(const std::string& name)
+{
+    if (name.empty())
+        throw ServerError(Failure::Syntax, "A data source needs a name");
+    if (name.size() > MaxDataSourceNameLength)
+        throw ServerError(Failure::Syntax, "Data source name too long: " + name + " has " + std::to_string(name.size())
+                                               + " bytes, and unixODBC opens data sources of at most "
+                                               + std::to_string(MaxDataSourceNameLength) + " bytes");
 }
 
 std::string computerName()

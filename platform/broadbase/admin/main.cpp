@@ -1,16 +1,16 @@
 // bbadmin: administration of a Broadbase server folder.
 #include "DataSourceFiles.h"
 
+#include "broadbase/OwnerFiles.h"
 #include "broadbase/ScriptFile.h"
 #include "broadbase/Server.h"
 #include "broadbase/ServerError.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -30,6 +30,8 @@ constexpr const char* Usage = R"(Usage:
   bbadmin write-dsn FOLDER INI_FOLDER --driver DRIVER_PATH [--dsn NAME] [--server COMPUTER]
       writes the driver into INI_FOLDER/odbcinst.ini and the data source into INI_FOLDER/odbc.ini;
       the data source is called BB_AUTO_DS_ and this computer's name unless --dsn names it
+      (at most 32 bytes, the longest name that unixODBC opens)
+  bbadmin --help
 Passwords are never given on the command line.
 )";
 
@@ -114,14 +116,18 @@ std::string absolute(const std::string& path)
     return std::filesystem::absolute(path).lexically_normal().string();
 }
 
+// A file of statements that cannot be read (a folder among them) fails the run: an empty run
+// would look like a good one to whoever checks the exit status.
 int runFile(Server& server, const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw UsageError{"cannot read " + file};
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::vector<std::string> statements = splitStatements(text.str());
+    std::string text;
+    try {
+        text = files::readWholeFile(file);
+    } catch (const std::system_error& error) {
+        std::cerr << "bbadmin: cannot read " << file << ": " << error.code().message() << "\n";
+        return 1;
+    }
+    const std::vector<std::string> statements = splitStatements(text);
     for (std::size_t i = 0; i < statements.size(); ++i) {
         try {
             server.session().execute(statements[i]);
@@ -140,6 +146,10 @@ int run(int argc, char** argv)
     if (argc < 2)
         throw UsageError{"no command"};
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << Usage;
+        return 0;
+    }
     const Arguments args(argc, argv, 2);
     const std::vector<std::string>& p = args.positional();
 
@@ -176,14 +186,17 @@ int run(int argc, char** argv)
             throw UsageError{"write-dsn needs --driver"};
         Server check(p[0]); // the folder must hold a server
         const std::filesystem::path ini(p[1]);
-        admin::writeIniSection(ini / "odbcinst.ini", admin::DriverName,
-                               {{"Description", "Broadbase server stand-in"}, {"Driver", absolute(args.option("--driver"))}});
         const std::string dsn = args.option("--dsn", admin::automaticDataSourceName());
-        admin::writeIniSection(ini / "odbc.ini", dsn,
-                               {{"Description", "Broadbase server"},
-                                {"Driver", admin::DriverName},
-                                {"ServerFolder", absolute(p[0])},
-                                {"Server", args.option("--server", admin::computerName())}});
+        admin::checkDataSourceName(dsn);
+        // the driver's entry and the data source are written together or not at all
+        admin::writeIniSections(
+            {{ini / "odbcinst.ini", admin::DriverName,
+              {{"Description", "Broadbase server stand-in"}, {"Driver", absolute(args.option("--driver"))}}},
+             {ini / "odbc.ini", dsn,
+              {{"Description", "Broadbase server"},
+               {"Driver", admin::DriverName},
+               {"ServerFolder", absolute(p[0])},
+               {"Server", args.option("--server", admin::computerName())}}}});
         std::cout << dsn << "\n";
     } else {
         throw UsageError{"unknown command " + command};

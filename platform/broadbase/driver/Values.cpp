@@ -20,10 +20,17 @@ using broadbase::ColumnType;
 using broadbase::Decimal;
 using broadbase::ValueType;
 
+[[noreturn]] void outOfRange()
+{
+    throw OdbcError("22003", "Numeric value out of range");
+}
+
 // Copies bytes [offset, end) of value into the target, leaving room for a terminator of termSize
-// bytes; unit: the size of one character (a wide buffer takes whole characters only).
+// bytes; unit: the size of one character (a wide buffer takes whole characters only). The first
+// uncut bytes of the value must fit whole (a number's whole part), else nothing is copied (22003).
 SQLRETURN putBytes(Diagnostics& diag, std::string_view value, std::size_t* offset, SQLPOINTER target,
-                   SQLLEN bufferLength, SQLLEN* indicator, std::size_t termSize, std::size_t unit, bool& complete)
+                   SQLLEN bufferLength, SQLLEN* indicator, std::size_t termSize, std::size_t unit, bool& complete,
+                   std::size_t uncut = 0)
 {
     const std::size_t start = offset ? *offset : 0;
     const std::size_t remaining = value.size() - start;
@@ -35,6 +42,8 @@ SQLRETURN putBytes(Diagnostics& diag, std::string_view value, std::size_t* offse
     if (bufferLength < 0)
         throw OdbcError("HY090", "Invalid string or buffer length");
     std::size_t capacity = static_cast<std::size_t>(bufferLength);
+    if (start == 0 && uncut > 0 && (capacity < termSize || uncut > capacity - termSize))
+        outOfRange();
     if (capacity < termSize) {
         if (remaining > 0) {
             text::warnTruncated(diag);
@@ -71,11 +80,6 @@ std::string_view trim(std::string_view s)
 [[noreturn]] void invalidCharacterValue()
 {
     throw OdbcError("22018", "Invalid character value for cast specification");
-}
-
-[[noreturn]] void outOfRange()
-{
-    throw OdbcError("22003", "Numeric value out of range");
 }
 
 // A value of the current row as a number; texts must hold a number and nothing else.
@@ -127,6 +131,21 @@ std::string_view textOf(broadbase::Statement& s, int col, ValueType type, std::s
     const Decimal value = asDecimal(s, col);
     storage = value.rounded(std::max(value.scale(), s.column(col).type.scale)).text();
     return storage;
+}
+
+// How much of a number's text no character buffer may cut: its sign and the digits before the point.
+// Only a fraction may be cut (01004); a cut whole part would be another number. A text with an
+// exponent cannot be cut at all. Nothing for a value that is no number.
+std::size_t wholePartLength(broadbase::Statement& s, int col, ValueType type, std::string_view text)
+{
+    const bool number = type == ValueType::Integer || type == ValueType::Real
+                        || (type == ValueType::Text && isExact(s.column(col).type));
+    if (!number)
+        return 0;
+    if (text.find_first_of("eE") != std::string_view::npos)
+        return text.size();
+    const std::size_t point = text.find('.');
+    return point == std::string_view::npos ? text.size() : point;
 }
 
 long long asInteger(Diagnostics& diag, broadbase::Statement& s, int col)
@@ -271,18 +290,24 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
         std::size_t* offset = piecewise ? &stmt.pieceOffset : nullptr;
         std::string exactText;
         switch (cType) {
-        case SQL_C_CHAR:
-            rc = putBytes(stmt.diag, textOf(s, col, valueType, exactText), offset, target, bufferLength, indicator,
-                          1, 1, complete);
+        case SQL_C_CHAR: {
+            const std::string_view text = textOf(s, col, valueType, exactText);
+            rc = putBytes(stmt.diag, text, offset, target, bufferLength, indicator, 1, 1, complete,
+                          wholePartLength(s, col, valueType, text));
             break;
+        }
         case SQL_C_WCHAR: {
             std::u16string local;
             std::u16string& wide = piecewise ? stmt.pieceWide : local;
-            if (!piecewise || stmt.pieceOffset == 0)
-                wide = text::toUtf16(textOf(s, col, valueType, exactText));
+            std::size_t whole = 0;
+            if (!piecewise || stmt.pieceOffset == 0) {
+                const std::string_view text = textOf(s, col, valueType, exactText);
+                wide = text::toUtf16(text);
+                whole = wholePartLength(s, col, valueType, text) * sizeof(SQLWCHAR); // a number is ASCII
+            }
             const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
             rc = putBytes(stmt.diag, bytes, offset, target, bufferLength, indicator, sizeof(SQLWCHAR),
-                          sizeof(SQLWCHAR), complete);
+                          sizeof(SQLWCHAR), complete, whole);
             break;
         }
         case SQL_C_BINARY:

@@ -4,12 +4,13 @@
 #include "Idba.h"
 
 #include "broadbase/AnsiText.h"
+#include "broadbase/OwnerFiles.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 #include <termios.h>
 #include <unistd.h>
 
@@ -80,17 +81,21 @@ int main(int argc, char** argv)
     if (options.logon() && !options.password)
         options.password = isatty(STDIN_FILENO) ? askPassword() : idba::readPassword(std::cin, options.file.empty());
 
-    std::ostringstream script;
+    std::string script;
     if (options.file.empty()) {
-        script << std::cin.rdbuf();
+        std::ostringstream input;
+        input << std::cin.rdbuf();
+        script = input.str();
     } else {
-        std::ifstream in(options.file, std::ios::binary);
-        if (!in) {
+        // a script that cannot be read, a folder among them, fails the run rather than run as empty
+        try {
+            script = files::readWholeFile(options.file);
+        } catch (const std::system_error& error) {
             std::cout << "Broadbase Interactive SQL (idba)\n"
-                      << "ODBC error [HY000] Could not read the script file " << options.file << "\n";
+                      << "ODBC error [HY000] Could not read the script file " << options.file << ": "
+                      << error.code().message() << "\n";
             return 1;
         }
-        script << in.rdbuf();
     }
 
     const char* installation = std::getenv("BROADBASE");
@@ -101,7 +106,7 @@ int main(int argc, char** argv)
     int status = 1;
     try {
         idba::Tool tool(printed, where);
-        status = tool.run(options, fromAnsi(script.str()));
+        status = tool.run(options, fromAnsi(script));
     } catch (const std::exception& error) {
         printed << "ODBC error [HY000] " << error.what() << "\n";
     }

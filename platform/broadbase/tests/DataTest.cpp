@@ -163,6 +163,79 @@ TEST_F(Data, NumbersConvertBothWaysAndBadTextIsRefused)
     EXPECT_STREQ(text, "2147483647");
 }
 
+// A number in a character buffer may lose digits of its fraction (01004), never of its whole part or
+// its sign: that would be another number (22003).
+TEST_F(Data, NumbersInTooSmallCharacterBuffersLoseOnlyTheirFraction)
+{
+    db.run("CREATE TABLE GENERIC.NUM (S SMALLINT, I INTEGER, NI INTEGER, B BIGINT, D DECIMAL(12,3), "
+           "ND DECIMAL(12,3), R DOUBLE, V VARCHAR(20))");
+    db.run("INSERT INTO GENERIC.NUM VALUES (-12345, 123456789, -123456789, -1234567890123, 12345.678, -12345.678, "
+           "1234.5, '123456789')");
+    struct Case {
+        const char* value;    // what the query selects
+        SQLSMALLINT cType;
+        std::size_t capacity; // characters, the terminator included
+        const char* state;    // "" when it fits
+        const char* text;     // what the buffer holds unless 22003
+    };
+    const Case cases[] = {
+        {"I", SQL_C_CHAR, 2, "22003", ""},
+        {"I", SQL_C_CHAR, 9, "22003", ""},
+        {"I", SQL_C_CHAR, 10, "", "123456789"},
+        {"123456789", SQL_C_CHAR, 2, "22003", ""}, // a number of no column
+        {"NI", SQL_C_CHAR, 10, "22003", ""},       // the sign is part of the number
+        {"NI", SQL_C_CHAR, 11, "", "-123456789"},
+        {"S", SQL_C_CHAR, 6, "22003", ""},
+        {"S", SQL_C_CHAR, 7, "", "-12345"},
+        {"B", SQL_C_CHAR, 5, "22003", ""},
+        {"D", SQL_C_CHAR, 5, "22003", ""},
+        {"D", SQL_C_CHAR, 6, "01004", "12345"},
+        {"D", SQL_C_CHAR, 8, "01004", "12345.6"},
+        {"D", SQL_C_CHAR, 10, "", "12345.678"},
+        {"ND", SQL_C_CHAR, 6, "22003", ""},
+        {"ND", SQL_C_CHAR, 7, "01004", "-12345"},
+        {"R", SQL_C_CHAR, 4, "22003", ""},
+        {"R", SQL_C_CHAR, 5, "01004", "1234"},
+        {"V", SQL_C_CHAR, 2, "01004", "1"}, // a text of digits is a text: cut as one
+        {"I", SQL_C_WCHAR, 9, "22003", ""},
+        {"I", SQL_C_WCHAR, 10, "", "123456789"},
+        {"ND", SQL_C_WCHAR, 6, "22003", ""},
+        {"ND", SQL_C_WCHAR, 7, "01004", "-12345"},
+        {"R", SQL_C_WCHAR, 4, "22003", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.value) + (c.cType == SQL_C_CHAR ? " char[" : " wchar[")
+                                 + std::to_string(c.capacity) + "]";
+        Statement s(db);
+        queryFirstRow(s, std::string("SELECT ") + c.value + " FROM GENERIC.NUM");
+        const std::size_t unit = c.cType == SQL_C_CHAR ? 1 : sizeof(SQLWCHAR);
+        std::vector<char> buffer(c.capacity * unit + unit, '\x7F');
+        SQLLEN indicator = 0;
+        const SQLRETURN rc =
+            SQLGetData(s.h, 1, c.cType, buffer.data(), static_cast<SQLLEN>(c.capacity * unit), &indicator);
+        const std::string state = rc == SQL_SUCCESS ? "" : s.diag().state;
+        EXPECT_EQ(state, c.state) << what;
+        EXPECT_EQ(rc, *c.state == '\0' ? SQL_SUCCESS : std::strcmp(c.state, "22003") == 0 ? SQL_ERROR
+                                                                                          : SQL_SUCCESS_WITH_INFO)
+            << what;
+        if (rc == SQL_ERROR)
+            continue;
+        std::string text;
+        for (std::size_t i = 0; i * unit < buffer.size() && buffer[i * unit] != '\0'; ++i)
+            text += buffer[i * unit];
+        EXPECT_EQ(text, c.text) << what;
+    }
+
+    // a bound column follows the same rule when the row is fetched
+    Statement s(db);
+    s.check(SQLExecDirect(s.h, (SQLCHAR*)"SELECT I FROM GENERIC.NUM", SQL_NTS), "query");
+    char two[2] = {'x', 'x'};
+    SQLLEN indicator = 0;
+    SQLBindCol(s.h, 1, SQL_C_CHAR, two, sizeof two, &indicator);
+    EXPECT_EQ(SQLFetch(s.h), SQL_ERROR);
+    EXPECT_EQ(s.diag().state, "22003");
+}
+
 TEST_F(Data, ColumnsAreDescribedByTheirDeclaredTypes)
 {
     Statement s(db);

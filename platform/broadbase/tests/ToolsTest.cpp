@@ -7,7 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -51,6 +56,46 @@ std::string readFile(const std::filesystem::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The permission bits of a file or folder.
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// Runs the test with a umask that takes nothing away, as a careless login might have.
+class OpenUmask {
+public:
+    OpenUmask() : old_(::umask(0)) {}
+    ~OpenUmask() { ::umask(old_); }
+    OpenUmask(const OpenUmask&) = delete;
+    OpenUmask& operator=(const OpenUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+// Runs a command as another local account (nobody), as a second user of the computer would; nothing
+// when this test cannot switch accounts.
+std::optional<Finished> runAsAnotherAccount(const QStringList& command)
+{
+    if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv"))
+        return std::nullopt;
+    return run("/usr/bin/setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command);
+}
+
+// What another account can read of the files: their names, one a line.
+std::string readableByAnotherAccount(const std::vector<std::filesystem::path>& files, bool& checked)
+{
+    QStringList command = {"/bin/sh", "-c", "for f; do if [ -r \"$f\" ]; then echo \"$f\"; fi; done", "sh"};
+    for (const std::filesystem::path& file : files)
+        command << QString::fromStdString(file.string());
+    const std::optional<Finished> r = runAsAnotherAccount(command);
+    checked = r.has_value();
+    return r ? r->out + r->err : std::string();
 }
 
 TEST(UnixOdbcTools, IsqlAndIusqlConnectAndListTheSchemas)
@@ -136,6 +181,173 @@ TEST(AdminTool, WritesDataSourcesAndKeepsTheOtherEntries)
               std::string::npos);
 }
 
+TEST(AdminTool, MakesEveryFileOfTheServerItsOwnersAloneWhateverTheUmask)
+{
+    OpenUmask careless;
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0); // another account may look inside
+    const std::filesystem::path root = dir.path().toStdString();
+    const std::filesystem::path folder = root / "server";
+    const std::filesystem::path ini = root / "odbc";
+    const QString f = str(folder);
+    for (const QStringList& step : {QStringList{"create-server", f}, {"create-tablespace", f, "QVYX"},
+                                    {"add-datafile", f, "QVYX", str(folder / "QVYX01.BBD"), "--size", "1M"},
+                                    {"write-dsn", f, str(ini), "--driver", QString::fromStdString(TestServer::driverPath()),
+                                     "--dsn", "OWNERS"}}) {
+        const Finished r = run(admin(), step);
+        ASSERT_EQ(r.exitCode, 0) << step.join(' ').toStdString() << "\n" << r.err;
+    }
+    ASSERT_EQ(run(admin(), {"add-user", f, "ADMIN", "--password-stdin"}, "secret\n").exitCode, 0);
+
+    // a session that writes: SQLite's own files beside the storage, and a data file made by a statement
+    const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
+    Connection db;
+    db.open(dataSource, "ADMIN", "secret");
+    db.run("ALTER TABLESPACE QVYX ADD DATAFILE 'QVYX02.BBD' SIZE 1M");
+    db.run("CREATE TABLE SYSTEM.SECRETS (FTP_PASSWORD VARCHAR(20))");
+    db.run("INSERT INTO SYSTEM.SECRETS VALUES ('as typed')");
+
+    const std::filesystem::path storage = folder / "broadbase.sqlite";
+    const std::vector<std::filesystem::path> files = {storage,
+                                                      storage.string() + "-wal",
+                                                      storage.string() + "-shm",
+                                                      folder / "QVYX01.BBD",
+                                                      folder / "QVYX02.BBD",
+                                                      ini / "odbc.ini",
+                                                      ini / "odbcinst.ini"};
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(ini), 0700u);
+    for (const std::filesystem::path& file : files)
+        EXPECT_EQ(modeOf(file), 0600u) << file;
+
+    bool checked = false;
+    EXPECT_EQ(readableByAnotherAccount(files, checked), "");
+    if (!checked)
+        GTEST_SKIP() << "no second account to try the files with";
+    const std::optional<Finished> shell =
+        runAsAnotherAccount({"sqlite3", "-readonly", str(storage), "SELECT * FROM \"SYSTEM.SECRETS\""});
+    EXPECT_NE(shell->exitCode, 0);
+    EXPECT_EQ(shell->out.find("as typed"), std::string::npos) << shell->out;
+}
+
+TEST(AdminTool, TakesAServerMadeWithLooseModesBackToItsOwnerWhenTheOwnerOpensIt)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "server";
+    ASSERT_EQ(run(admin(), {"create-server", str(folder)}).exitCode, 0);
+    ASSERT_EQ(run(admin(), {"add-user", str(folder), "ADMIN", "--password-stdin"}, "secret\n").exitCode, 0);
+    const std::filesystem::path storage = folder / "broadbase.sqlite";
+    const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
+    Connection writer; // keeps the write-ahead log and its shared memory in the folder
+    writer.open(dataSource, "ADMIN", "secret");
+    writer.run("CREATE TABLE SYSTEM.T (A INTEGER)");
+
+    const std::vector<std::filesystem::path> files = {storage, storage.string() + "-wal", storage.string() + "-shm"};
+    auto loosen = [&] {
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+        for (const std::filesystem::path& file : files)
+            std::filesystem::permissions(file, std::filesystem::perms(0644));
+    };
+    struct Opening {
+        const char* by;
+        std::function<void()> open;
+    };
+    const Opening openings[] = {
+        {"the admin tool", [&] { EXPECT_EQ(run(admin(), {"create-schema", str(folder), "LATER"}).exitCode, 0); }},
+        {"a logon through the driver", [&] { Connection().open(dataSource, "ADMIN", "secret"); }},
+    };
+    for (const Opening& o : openings) {
+        loosen();
+        o.open();
+        EXPECT_EQ(modeOf(folder), 0700u) << o.by;
+        for (const std::filesystem::path& file : files)
+            EXPECT_EQ(modeOf(file), 0600u) << o.by << ": " << file;
+    }
+}
+
+TEST(AdminTool, WritesTheDriverAndTheDataSourceTogetherOrNeither)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const std::filesystem::path ini = dir.path().toStdString();
+    const QString driver = QString::fromStdString(TestServer::driverPath());
+    const std::string longest(32, 'D');
+    struct Refusal {
+        QStringList options;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {{"--dsn", "BROKEN", "--server", "two\nlines"}, "Invalid entry for BROKEN: Server"},
+        {{"--dsn", QString::fromStdString(longest + "D")}, "at most 32 bytes"},
+        {{"--dsn", QString::fromStdString(std::string(31, 'D') + "\xC3\xA9")}, "at most 32 bytes"}, // 32 characters
+    };
+    for (bool filesExist : {false, true}) {
+        if (filesExist) {
+            std::ofstream(ini / "odbcinst.ini") << "[Other]\nDriver = /x.so\n";
+            std::ofstream(ini / "odbc.ini") << "[Other]\nDriver = Other\n";
+        }
+        for (const Refusal& r : refusals) {
+            const Finished refused =
+                run(admin(), QStringList{"write-dsn", str(server.folder()), str(ini), "--driver", driver} + r.options);
+            EXPECT_EQ(refused.exitCode, 1) << r.message;
+            EXPECT_NE(refused.err.find(r.message), std::string::npos) << refused.err;
+            EXPECT_EQ(std::filesystem::exists(ini / "odbcinst.ini"), filesExist) << r.message;
+            EXPECT_EQ(std::filesystem::exists(ini / "odbc.ini"), filesExist) << r.message;
+            if (filesExist) {
+                EXPECT_EQ(readFile(ini / "odbcinst.ini"), "[Other]\nDriver = /x.so\n");
+                EXPECT_EQ(readFile(ini / "odbc.ini"), "[Other]\nDriver = Other\n");
+            }
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ini), std::filesystem::directory_iterator()),
+                  filesExist ? 2 : 0)
+            << "no half-written file is left behind";
+    }
+
+    // the longest name that unixODBC opens is written, and a file that was there keeps its mode
+    std::filesystem::permissions(ini / "odbcinst.ini", std::filesystem::perms(0644));
+    const Finished written = run(admin(), {"write-dsn", str(server.folder()), str(ini), "--driver", driver, "--dsn",
+                                           QString::fromStdString(longest)});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(modeOf(ini / "odbcinst.ini"), 0644u);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ODBCSYSINI", dir.path());
+    environment.insert("ODBCINI", dir.filePath("none.ini"));
+    const Finished isql = run("isql", {QString::fromStdString(longest), "ADMIN", "secret", "-b"}, "SELECT 1\n", environment);
+    EXPECT_EQ(isql.exitCode, 0) << isql.out << isql.err;
+}
+
+TEST(AdminTool, AnswersHelpWithItsUsage)
+{
+    for (const char* help : {"--help", "-h"}) {
+        const Finished r = run(admin(), {help});
+        EXPECT_EQ(r.exitCode, 0) << help;
+        EXPECT_EQ(r.out.rfind("Usage:\n  bbadmin create-server FOLDER\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A script that cannot be read fails the run: an empty run would pass for a good one with whoever
+// checks the exit status.
+TEST(ScriptTools, FailWhenTheScriptCannotBeRead)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BROADBASE", str(server.folder()));
+    for (const QString& script : {dir.path(), dir.filePath("missing.sql")}) {
+        const Finished idba = run(IDBA_PATH, {"file=" + script}, {}, environment);
+        EXPECT_EQ(idba.exitCode, 1) << script.toStdString();
+        EXPECT_NE(idba.out.find("\nODBC error [HY000] Could not read the script file " + script.toStdString() + ": "),
+                  std::string::npos)
+            << idba.out;
+
+        const Finished bbadmin = run(admin(), {"run", str(server.folder()), script});
+        EXPECT_EQ(bbadmin.exitCode, 1) << script.toStdString();
+        EXPECT_NE(bbadmin.err.find("cannot read " + script.toStdString() + ": "), std::string::npos) << bbadmin.err;
+        EXPECT_EQ(bbadmin.out.find("statements run"), std::string::npos) << bbadmin.out;
+    }
+}
+
 TEST(DemoServer, IsMadeWithItsSchemasTablespaceAndDataSourceAndNoParameterTable)
 {
     QTemporaryDir dir;
@@ -187,6 +399,23 @@ TEST(DemoServer, ExportsTheOriginalsToTheMediumBeforeTheSitesChangesAndLinksIdba
     const std::filesystem::path idba = std::filesystem::path(dir.filePath("broadbase/Bin/idba").toStdString());
     EXPECT_TRUE(std::filesystem::is_symlink(idba));
     EXPECT_TRUE(std::filesystem::exists(idba));
+}
+
+TEST(DemoServer, KeepsItsServerToItsOwner)
+{
+    OpenUmask careless;
+    QTemporaryDir dir;
+    const std::filesystem::path server = std::filesystem::path(dir.path().toStdString()) / "broadbase" / "Server";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    const Finished made = run(BROADBASE_DEMO_SCRIPT,
+                              {str(server), QString::fromStdString(TestServer::driverPath()), dir.filePath("odbc")}, {},
+                              environment);
+    ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+    EXPECT_EQ(modeOf(server), 0700u);
+    EXPECT_EQ(modeOf(server / "data"), 0700u);
+    EXPECT_EQ(modeOf(server / "broadbase.sqlite"), 0600u);
+    EXPECT_EQ(modeOf(server / "data" / "QVYXVYX01.BBD"), 0600u);
 }
 
 } // namespace

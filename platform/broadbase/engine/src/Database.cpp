@@ -2,6 +2,7 @@
 
 #include "ColumnTypes.h"
 #include "Translator.h"
+#include "broadbase/OwnerFiles.h"
 
 #include <cstring>
 #include <optional>
@@ -68,6 +69,7 @@ std::optional<ServerError> valueError(std::string_view message)
 
 Database::Database(const std::filesystem::path& file, bool create, int busyTimeoutMs)
 {
+    files::restrictServerToOwner(file);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -3,7 +3,14 @@
 #include "Catalog.h"
 #include "Database.h"
 #include "Passwords.h"
+#include "broadbase/OwnerFiles.h"
 #include "broadbase/ServerError.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace broadbase {
 
@@ -27,11 +34,24 @@ void checkName(std::string_view kind, std::string_view name)
 void Server::create(const std::filesystem::path& folder)
 {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        throw ServerError(Failure::General, "Could not create the folder " + folder.string() + ": " + ec.message());
     if (std::filesystem::exists(storageFile(folder), ec))
         throw ServerError(Failure::General, "A Broadbase server exists already in " + folder.string());
+    try {
+        files::makeOwnerFolder(folder);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw ServerError(Failure::General,
+                          "Could not create the folder " + folder.string() + ": " + error.code().message());
+    }
+    // SQLite gives the files it makes beside the storage (write-ahead log, shared memory) the
+    // storage file's own mode, so the storage file is made private before SQLite sees it.
+    const int fd = files::createOwnerFile(storageFile(folder), O_WRONLY);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw ServerError(Failure::General, "A Broadbase server exists already in " + folder.string());
+        throw ServerError(Failure::General,
+                          "Could not create " + storageFile(folder).string() + ": " + std::strerror(errno));
+    }
+    ::close(fd);
     storage::Database db(storageFile(folder), true, Session::DefaultTimeoutSeconds * 1000);
     db.exec("PRAGMA journal_mode = WAL");
     db.exec("BEGIN IMMEDIATE");

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Passwords.h"
 #include "Translator.h"
+#include "broadbase/OwnerFiles.h"
 #include "broadbase/Server.h"
 #include "broadbase/ServerError.h"
 
@@ -251,7 +252,7 @@ void Session::addDataFile(std::string_view tablespace, std::string_view path, lo
     if (storage::catalog::dataFileKnown(*db_, name))
         throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");
 
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
+    int fd = files::createOwnerFile(file, O_WRONLY);
     if (fd < 0) {
         if (errno == EEXIST)
             throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");

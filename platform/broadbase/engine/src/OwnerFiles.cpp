@@ -1,0 +1,99 @@
+#include "broadbase/OwnerFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace broadbase::files {
+
+namespace {
+
+constexpr mode_t OwnerFolderMode = S_IRWXU;          // 0700
+constexpr mode_t OwnerFileMode = S_IRUSR | S_IWUSR;  // 0600
+constexpr mode_t SharedBits = S_IRWXG | S_IRWXO;
+
+[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error)
+{
+    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+} // namespace
+
+void makeOwnerFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    // the umask may have left more than the owner's bits on a folder just made, and an empty folder
+    // that becomes a server is the server's from now on
+    if (::chmod(folder.c_str(), OwnerFolderMode) != 0)
+        fail("cannot restrict the folder to its owner", folder, errno);
+}
+
+int createOwnerFile(const std::filesystem::path& file, int flags)
+{
+    const int fd = ::open(file.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, OwnerFileMode);
+    if (fd < 0)
+        return -1;
+    // a umask can only take bits away; set exactly the owner's read and write
+    if (::fchmod(fd, OwnerFileMode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(file.c_str());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+void restrictToOwner(const std::filesystem::path& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & SharedBits) == 0)
+        return;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+        return;
+    ::chmod(path.c_str(), st.st_mode & ~SharedBits & 07777);
+}
+
+void restrictServerToOwner(const std::filesystem::path& storageFile)
+{
+    const std::filesystem::path folder = storageFile.parent_path().empty() ? "." : storageFile.parent_path();
+    restrictToOwner(folder);
+    restrictToOwner(storageFile);
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        restrictToOwner(storageFile.string() + companion);
+}
+
+std::string readWholeFile(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category());
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw std::system_error(error, std::generic_category());
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw std::system_error(error, std::generic_category());
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace broadbase::files
