@@ -72,14 +72,11 @@ public:
     PendingFile(const std::filesystem::path& file, const std::string& text) : file_(file)
     {
         const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        std::error_code ec;
-        if (!std::filesystem::exists(folder, ec)) {
-            try {
-                files::makeOwnerFolder(folder);
-            } catch (const std::filesystem::filesystem_error& error) {
-                throw ServerError(Failure::General,
-                                  "Could not create the folder " + folder.string() + ": " + error.code().message());
-            }
+        try {
+            files::makeOwnerFolders(folder);
+        } catch (const std::filesystem::filesystem_error& error) {
+            throw ServerError(Failure::General,
+                              "Could not create the folder " + folder.string() + ": " + error.code().message());
         }
         std::string pattern = file.string() + ".XXXXXX";
         const int fd = ::mkstemp(pattern.data()); // 0600
@@ -103,6 +100,7 @@ public:
             written = false;
         }
         if (!written) {
+            std::error_code ec;
             std::filesystem::remove(temporary_, ec);
             throw ServerError(Failure::General, "Could not write " + file.string() + ": " + std::strerror(error));
         }

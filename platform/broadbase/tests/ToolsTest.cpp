@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -58,12 +59,14 @@ std::string readFile(const std::filesystem::path& path)
     return text.str();
 }
 
-// The permission bits of a file or folder.
-mode_t modeOf(const std::filesystem::path& path)
+// The permission bits of a file or folder, in octal.
+std::string modeOf(const std::filesystem::path& path)
 {
     struct stat st{};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_mode & 07777;
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return octal;
 }
 
 // Runs the test with a umask that takes nothing away, as a careless login might have.
@@ -191,6 +194,7 @@ TEST(AdminTool, MakesEveryFileOfTheServerItsOwnersAloneWhateverTheUmask)
     const std::filesystem::path ini = root / "odbc";
     const QString f = str(folder);
     for (const QStringList& step : {QStringList{"create-server", f}, {"create-tablespace", f, "QVYX"},
+                                    {"create-schema", f, "GENERIC", "WHS"},
                                     {"add-datafile", f, "QVYX", str(folder / "QVYX01.BBD"), "--size", "1M"},
                                     {"write-dsn", f, str(ini), "--driver", QString::fromStdString(TestServer::driverPath()),
                                      "--dsn", "OWNERS"}}) {
@@ -206,6 +210,8 @@ TEST(AdminTool, MakesEveryFileOfTheServerItsOwnersAloneWhateverTheUmask)
     db.run("ALTER TABLESPACE QVYX ADD DATAFILE 'QVYX02.BBD' SIZE 1M");
     db.run("CREATE TABLE SYSTEM.SECRETS (FTP_PASSWORD VARCHAR(20))");
     db.run("INSERT INTO SYSTEM.SECRETS VALUES ('as typed')");
+    db.run("SELECT * FROM GENERIC.EXPORT4INSTALLER('WHS', '" + (root / "exports").string()
+           + "', 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)");
 
     const std::filesystem::path storage = folder / "broadbase.sqlite";
     const std::vector<std::filesystem::path> files = {storage,
@@ -214,11 +220,13 @@ TEST(AdminTool, MakesEveryFileOfTheServerItsOwnersAloneWhateverTheUmask)
                                                       folder / "QVYX01.BBD",
                                                       folder / "QVYX02.BBD",
                                                       ini / "odbc.ini",
-                                                      ini / "odbcinst.ini"};
-    EXPECT_EQ(modeOf(folder), 0700u);
-    EXPECT_EQ(modeOf(ini), 0700u);
+                                                      ini / "odbcinst.ini",
+                                                      root / "exports" / "WHS" / "MASTER.sql",
+                                                      root / "exports" / "WHS" / "scripts.sql"};
+    for (const std::filesystem::path& made : {folder, ini, root / "exports", root / "exports" / "WHS"})
+        EXPECT_EQ(modeOf(made), "0700") << made;
     for (const std::filesystem::path& file : files)
-        EXPECT_EQ(modeOf(file), 0600u) << file;
+        EXPECT_EQ(modeOf(file), "0600") << file;
 
     bool checked = false;
     EXPECT_EQ(readableByAnotherAccount(files, checked), "");
@@ -259,9 +267,9 @@ TEST(AdminTool, TakesAServerMadeWithLooseModesBackToItsOwnerWhenTheOwnerOpensIt)
     for (const Opening& o : openings) {
         loosen();
         o.open();
-        EXPECT_EQ(modeOf(folder), 0700u) << o.by;
+        EXPECT_EQ(modeOf(folder), "0700") << o.by;
         for (const std::filesystem::path& file : files)
-            EXPECT_EQ(modeOf(file), 0600u) << o.by << ": " << file;
+            EXPECT_EQ(modeOf(file), "0600") << o.by << ": " << file;
     }
 }
 
@@ -308,7 +316,7 @@ TEST(AdminTool, WritesTheDriverAndTheDataSourceTogetherOrNeither)
     const Finished written = run(admin(), {"write-dsn", str(server.folder()), str(ini), "--driver", driver, "--dsn",
                                            QString::fromStdString(longest)});
     ASSERT_EQ(written.exitCode, 0) << written.err;
-    EXPECT_EQ(modeOf(ini / "odbcinst.ini"), 0644u);
+    EXPECT_EQ(modeOf(ini / "odbcinst.ini"), "0644");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ODBCSYSINI", dir.path());
     environment.insert("ODBCINI", dir.filePath("none.ini"));
@@ -412,10 +420,10 @@ TEST(DemoServer, KeepsItsServerToItsOwner)
                               {str(server), QString::fromStdString(TestServer::driverPath()), dir.filePath("odbc")}, {},
                               environment);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    EXPECT_EQ(modeOf(server), 0700u);
-    EXPECT_EQ(modeOf(server / "data"), 0700u);
-    EXPECT_EQ(modeOf(server / "broadbase.sqlite"), 0600u);
-    EXPECT_EQ(modeOf(server / "data" / "QVYXVYX01.BBD"), 0600u);
+    EXPECT_EQ(modeOf(server), "0700");
+    EXPECT_EQ(modeOf(server / "data"), "0700");
+    EXPECT_EQ(modeOf(server / "broadbase.sqlite"), "0600");
+    EXPECT_EQ(modeOf(server / "data" / "QVYXVYX01.BBD"), "0600");
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "ColumnTypes.h"
 #include "Lexer.h"
 #include "broadbase/AnsiText.h"
+#include "broadbase/OwnerFiles.h"
 #include "broadbase/ServerError.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -48,6 +52,11 @@ public:
 
     void write() const
     {
+        // what a server holds is its owner's alone, also when written out
+        const int fd = files::createOwnerFile(path_, O_WRONLY);
+        if (fd < 0)
+            throw ServerError(Failure::General, "Could not write " + path_.string() + ": " + std::strerror(errno));
+        ::close(fd);
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out.write(content_.data(), static_cast<std::streamsize>(content_.size()));
         out.close();
@@ -153,9 +162,12 @@ std::vector<std::string> exportForInstaller(storage::Database& db, const std::fi
     std::error_code ec;
     if (std::filesystem::exists(folder / "MASTER.sql", ec) && !flags[Replace])
         throw ServerError(Failure::General, "An export of schema " + *schema + " exists already in " + folder.string());
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        throw ServerError(Failure::General, "Could not create the folder " + folder.string() + ": " + ec.message());
+    try {
+        files::makeOwnerFolders(folder);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw ServerError(Failure::General,
+                          "Could not create the folder " + folder.string() + ": " + error.code().message());
+    }
     for (const char* name : ExportFiles)
         std::filesystem::remove(folder / name, ec);
 

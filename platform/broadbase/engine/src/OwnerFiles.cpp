@@ -22,13 +22,24 @@ constexpr mode_t SharedBits = S_IRWXG | S_IRWXO;
 
 } // namespace
 
-void makeOwnerFolder(const std::filesystem::path& folder)
+void makeOwnerFolders(const std::filesystem::path& folder)
 {
-    std::filesystem::create_directories(folder);
-    // the umask may have left more than the owner's bits on a folder just made, and an empty folder
-    // that becomes a server is the server's from now on
-    if (::chmod(folder.c_str(), OwnerFolderMode) != 0)
-        fail("cannot restrict the folder to its owner", folder, errno);
+    const std::filesystem::path absolute = std::filesystem::absolute(folder).lexically_normal();
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : absolute) {
+        made /= part;
+        if (part.empty() || made == made.root_path())
+            continue;
+        if (::mkdir(made.c_str(), OwnerFolderMode) == 0) {
+            // the umask may have taken bits away; set exactly the owner's
+            if (::chmod(made.c_str(), OwnerFolderMode) != 0)
+                fail("cannot give the folder to its owner", made, errno);
+        } else if (errno != EEXIST) {
+            fail("cannot create the folder", made, errno);
+        } else if (!std::filesystem::is_directory(made)) {
+            fail("cannot create the folder", made, ENOTDIR);
+        }
+    }
 }
 
 int createOwnerFile(const std::filesystem::path& file, int flags)

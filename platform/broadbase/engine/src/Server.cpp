@@ -37,11 +37,12 @@ void Server::create(const std::filesystem::path& folder)
     if (std::filesystem::exists(storageFile(folder), ec))
         throw ServerError(Failure::General, "A Broadbase server exists already in " + folder.string());
     try {
-        files::makeOwnerFolder(folder);
+        files::makeOwnerFolders(folder);
     } catch (const std::filesystem::filesystem_error& error) {
         throw ServerError(Failure::General,
                           "Could not create the folder " + folder.string() + ": " + error.code().message());
     }
+    files::restrictToOwner(folder); // an empty folder that was there becomes the server's
     // SQLite gives the files it makes beside the storage (write-ahead log, shared memory) the
     // storage file's own mode, so the storage file is made private before SQLite sees it.
     const int fd = files::createOwnerFile(storageFile(folder), O_WRONLY);

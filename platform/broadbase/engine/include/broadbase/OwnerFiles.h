@@ -9,9 +9,9 @@ namespace broadbase::files {
 // server or its admin tool makes belong to their owner alone (folders 0700, files 0600), whatever
 // the umask of the program that made them.
 
-// Makes folder (and any missing parent, with the usual modes) and gives the folder itself to its
-// owner alone. Throws std::filesystem::filesystem_error.
-void makeOwnerFolder(const std::filesystem::path& folder);
+// Makes folder and any missing parent, each folder it makes its owner's alone; folders that are
+// there already stay as they are. Throws std::filesystem::filesystem_error.
+void makeOwnerFolders(const std::filesystem::path& folder);
 
 // Creates a new file (O_CREAT | O_EXCL and the given flags) that only its owner may read and write.
 // Returns the descriptor, or -1 with errno set.
