@@ -146,7 +146,7 @@ int run(int argc, char** argv)
     if (argc < 2)
         throw UsageError{"no command"};
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (command == "--help" || command == "-h") {
         std::cout << Usage;
         return 0;
     }

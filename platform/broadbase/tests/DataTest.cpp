@@ -168,9 +168,9 @@ TEST_F(Data, NumbersConvertBothWaysAndBadTextIsRefused)
 TEST_F(Data, NumbersInTooSmallCharacterBuffersLoseOnlyTheirFraction)
 {
     db.run("CREATE TABLE GENERIC.NUM (S SMALLINT, I INTEGER, NI INTEGER, B BIGINT, D DECIMAL(12,3), "
-           "ND DECIMAL(12,3), R DOUBLE, V VARCHAR(20))");
+           "ND DECIMAL(12,3), R DOUBLE, E DOUBLE, V VARCHAR(20))");
     db.run("INSERT INTO GENERIC.NUM VALUES (-12345, 123456789, -123456789, -1234567890123, 12345.678, -12345.678, "
-           "1234.5, '123456789')");
+           "1234.5, 1.5e20, '123456789')");
     struct Case {
         const char* value;    // what the query selects
         SQLSMALLINT cType;
@@ -196,6 +196,8 @@ TEST_F(Data, NumbersInTooSmallCharacterBuffersLoseOnlyTheirFraction)
         {"ND", SQL_C_CHAR, 7, "01004", "-12345"},
         {"R", SQL_C_CHAR, 4, "22003", ""},
         {"R", SQL_C_CHAR, 5, "01004", "1234"},
+        {"E", SQL_C_CHAR, 7, "22003", ""}, // a cut exponent would be another number
+        {"E", SQL_C_CHAR, 8, "", "1.5e+20"},
         {"V", SQL_C_CHAR, 2, "01004", "1"}, // a text of digits is a text: cut as one
         {"I", SQL_C_WCHAR, 9, "22003", ""},
         {"I", SQL_C_WCHAR, 10, "", "123456789"},

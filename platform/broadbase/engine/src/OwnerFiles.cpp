@@ -11,8 +11,8 @@ namespace broadbase::files {
 
 namespace {
 
-constexpr mode_t OwnerFolderMode = S_IRWXU;          // 0700
-constexpr mode_t OwnerFileMode = S_IRUSR | S_IWUSR;  // 0600
+constexpr mode_t OwnerFolderMode = S_IRWXU;        // 0700
+constexpr mode_t OwnerFileMode = S_IRUSR | S_IWUSR; // 0600
 constexpr mode_t SharedBits = S_IRWXG | S_IRWXO;
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error)
@@ -61,7 +61,7 @@ int createOwnerFile(const std::filesystem::path& file, int flags)
 void restrictToOwner(const std::filesystem::path& path)
 {
     struct stat st{};
-    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & SharedBits) == 0)
+    if (::stat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & SharedBits) == 0)
         return;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
         return;
