@@ -52,6 +52,7 @@ struct Outcome {
     QStringList folder;
     QStringList temporary;
     QString refused;  // why the child could not set up its case
+    QString rewriteError;  // the writer's last_error
 };
 
 QStringList entriesOf(const QString& folder)
@@ -63,7 +64,8 @@ QStringList entriesOf(const QString& folder)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream << outcome.error << outcome.document << outcome.folder << outcome.temporary << outcome.refused;
+    stream << outcome.error << outcome.document << outcome.folder << outcome.temporary << outcome.refused
+           << outcome.rewriteError;
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t written = ::write(channel, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (written <= 0)
@@ -82,9 +84,7 @@ protected:
         ASSERT_TRUE(database);
         // Reachable for the user the child becomes.
         QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
-        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("temp")));
-        QFile::setPermissions(temp(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        folderForAll(temp());
     }
 
     QString temp() const { return QDir(root.path()).filePath(QStringLiteral("temp")); }
@@ -102,11 +102,18 @@ protected:
         return document;
     }
 
-    static QString writableFolderWithDocument(const QString& folder)
+    // A folder every user may write.
+    static QString folderForAll(const QString& folder)
     {
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        return folder;
+    }
+
+    static QString writableFolderWithDocument(const QString& folder)
+    {
+        folderForAll(folder);
         const QString document = QDir(folder).filePath(QStringLiteral("doc.tqd"));
         writeFile(document, previous);
         QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
@@ -114,11 +121,12 @@ protected:
         return document;
     }
 
-    // Runs the export of Trade into the document in a child process. `prepare` runs first, with the
+    // Runs the export of Trade (or of the request) into the document in a child process. `prepare` runs first, with the
     // test's rights, and answers the document's path and the temporary folder; `during` runs in the
     // child just before the export.
     Outcome exportInChild(const std::function<std::pair<QString, QString>()>& prepare,
-                          const std::function<void()>& during = {}, RecordingProgress* progress = nullptr)
+                          const std::function<void()>& during = {}, RecordingProgress* progress = nullptr,
+                          const ExportRequest& request = tradeRequest())
     {
         int channel[2];
         if (::pipe(channel) != 0)
@@ -139,8 +147,10 @@ protected:
             qputenv("TEMP", QFile::encodeName(temporary));
             if (during)
                 during();
+            tqd::EXPORT_DSO_DB_TO_TQD_DOC writer;
             try {
-                runExport(database, tradeRequest(), document, progress);
+                runExport(database, request, document, progress, &writer);
+                outcome.rewriteError = writer.last_error();
             } catch (const host::Error& error) {
                 outcome.error = error.description();
             }
@@ -167,7 +177,8 @@ protected:
         Outcome outcome;
         outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         QDataStream stream(bytes);
-        stream >> outcome.error >> outcome.document >> outcome.folder >> outcome.temporary >> outcome.refused;
+        stream >> outcome.error >> outcome.document >> outcome.folder >> outcome.temporary >> outcome.refused >>
+            outcome.rewriteError;
         return outcome;
     }
 
@@ -268,8 +279,7 @@ TEST_F(DocumentFaultTest, AFullDiskKeepsTheDocumentAndSaysSo)
             const QString refused = mountSmallDisk(disk);
             if (!refused.isEmpty())
                 return std::pair{QString(), refused};
-            QDir().mkpath(temporary);
-            QFile::setPermissions(temporary, QFile::permissions(temporary) | QFileDevice::WriteOther | QFileDevice::ExeOther);
+            folderForAll(temporary);
             return std::pair{c.readOnlyFolder ? readOnlyFolderWithDocument(folder) : writableFolderWithDocument(folder),
                              temporary};
         });
@@ -281,4 +291,33 @@ TEST_F(DocumentFaultTest, AFullDiskKeepsTheDocumentAndSaysSo)
         EXPECT_EQ(outcome.folder, QStringList{QStringLiteral("doc.tqd")});
         EXPECT_EQ(outcome.temporary, QStringList{});
     }
+}
+
+TEST_F(DocumentFaultTest, APatternRewriteOnAFullDiskSaysSo)
+{
+    // The rewrite's temporary file goes to a disk with room for less than the document.
+    const QString disk = QDir(root.path()).filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString document = QDir(root.path()).filePath(QStringLiteral("documents/doc.tqd"));
+    ExportRequest rewritten = tradeRequest();
+    rewritten.fromPattern = QStringLiteral("Sales");
+    rewritten.toPattern = QStringLiteral("Revenue");
+    const Outcome outcome = exportInChild(
+        [&] {
+            const QString refused = mountSmallDisk(disk);
+            if (!refused.isEmpty())
+                return std::pair{QString(), refused};
+            return std::pair{writableFolderWithDocument(QFileInfo(document).path()),
+                             folderForAll(disk + QStringLiteral("/temp"))};
+        },
+        {}, nullptr, rewritten);
+    if (!outcome.refused.isEmpty())
+        GTEST_SKIP() << qPrintable(outcome.refused);
+    EXPECT_EQ(outcome.error.toStdString(), "");
+    ASSERT_EQ(outcome.temporary.size(), 1) << qPrintable(outcome.rewriteError);
+    EXPECT_EQ(outcome.rewriteError.toStdString(), QStringLiteral("Error in writing to file %1/temp/%2 No space left on device")
+                                                      .arg(disk, outcome.temporary.first())
+                                                      .toStdString());
+    // The document stays as the export wrote it.
+    EXPECT_EQ(outcome.document.toStdString(), expectedDocument().toStdString());
 }
