@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace tqd {
 
 namespace {
@@ -150,7 +152,7 @@ bool DocumentFile::flushBuffer()
 bool DocumentFile::write(const QByteArray& bytes)
 {
     if (fd_ < 0)
-        return error_ != QFileDevice::NoError ? false : failed(EBADF);
+        return failed(EBADF);
     buffer_.append(bytes);
     return buffer_.size() < bufferSize || flushBuffer();
 }
@@ -193,8 +195,10 @@ bool DocumentFile::copyIntoTarget()
 bool DocumentFile::commit()
 {
     if (fd_ < 0)
-        return error_ != QFileDevice::NoError ? false : failed(EBADF);
-    if (!flushBuffer())
+        return failed(EBADF);
+    const bool flushed = flushBuffer();
+    const int fd = std::exchange(fd_, -1);
+    if (!flushed)
         return false;
     if (stagedFd_ >= 0)
         return copyIntoTarget();
@@ -203,7 +207,7 @@ bool DocumentFile::commit()
         return true;
     }
     // A disk that runs full while the file system writes the data out says so here.
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd) != 0)
         return failed(errno);
     return replacement_->commit() || failedWith(*replacement_);
 }
