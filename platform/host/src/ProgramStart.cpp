@@ -3,10 +3,14 @@
 #include "host/Error.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -32,6 +36,33 @@ struct StartingQt {
 };
 
 StartingQt* starting = nullptr;
+
+// Platforms without a window manager (offscreen, as in unattended runs, and minimal) say for every
+// window whose size limits change that they cannot pass them on. With no window manager there is
+// nobody to pass them to: the line tells nothing and would be all an unattended run prints.
+const QString noSizeHints = QStringLiteral("This plugin does not support propagateSizeHints()");
+QtMessageHandler passedOn = nullptr;
+
+void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text == noSizeHints)
+        return;
+    passedOn(type, context, text);
+}
+
+// Qt keeps files of a session (sockets, locks) in XDG_RUNTIME_DIR. A scheduler such as cron sets
+// none, and Qt then warns that it chose a folder of its own: the same folder is named here, so that
+// Qt takes it without a word. Qt still checks that it belongs to this user alone and says so when
+// it does not.
+void nameRuntimeFolder()
+{
+    if (isSet("XDG_RUNTIME_DIR"))
+        return;
+    const passwd* user = ::getpwuid(::geteuid());
+    const QString name = user && user->pw_name && *user->pw_name ? QString::fromLocal8Bit(user->pw_name)
+                                                                  : QString::number(::geteuid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath() + QStringLiteral("/runtime-") + name));
+}
 
 void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -75,6 +106,7 @@ std::unique_ptr<QApplication> ProgramStart::startApplication(bool unattended, co
         return nullptr;
     }
 
+    nameRuntimeFolder();
     StartingQt state;
     state.failureLine = (name_ + QStringLiteral(": needs a display for its window, and none could be opened")
                          + unattendedHint + QLatin1Char('\n'))
@@ -84,6 +116,10 @@ std::unique_ptr<QApplication> ProgramStart::startApplication(bool unattended, co
     auto application = std::make_unique<QApplication>(qtArgc_, qtArgv_);
     qInstallMessageHandler(previous);
     starting = nullptr;
+    if (previous != withoutSizeHintNotes) {
+        passedOn = previous;
+        qInstallMessageHandler(withoutSizeHintNotes);
+    }
     for (const HeldMessage& message : state.held)
         qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);

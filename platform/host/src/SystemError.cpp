@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace host {
 
 QString systemErrorText(long code)
@@ -23,6 +25,11 @@ QString systemErrorText(long code)
         {1012, QStringLiteral("The configuration registry key could not be read.")},
     };
     return texts.value(code);
+}
+
+QString systemCallErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace host

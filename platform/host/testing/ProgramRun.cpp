@@ -1,16 +1,21 @@
 #include "ProgramRun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 namespace host::testsupport {
 
-ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra)
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra,
+                             const QStringList& unset)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(extra);
+    for (const QString& name : unset)
+        environment.remove(name);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -27,6 +32,18 @@ ProgramRun runWithoutDisplay(const QString& program, const QStringList& argument
     run.standardOutput = QString::fromLocal8Bit(run.standardOutputBytes);
     run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+QList<StartEnvironment> withAndWithoutRuntimeFolder(const QString& folder)
+{
+    const QString runtime = QDir(folder).filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    StartEnvironment with{"with a runtime folder", {}, {}};
+    with.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    StartEnvironment without{"without a runtime folder", {}, {QStringLiteral("XDG_RUNTIME_DIR")}};
+    without.environment.insert(QStringLiteral("TMPDIR"), folder);
+    return {with, without};
 }
 
 void expectItNeedsADisplay(const QString& program, const QList<QStringList>& argumentLists, const QString& line)

@@ -17,9 +17,20 @@ struct ProgramRun {
 };
 
 // Runs a built program as a scheduler or a remote shell would: no display and no window system
-// chosen (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed), then `extra` set on top.
+// chosen (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are removed), then `extra` set on top and
+// the variables named in `unset` removed.
 ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments,
-                             const QProcessEnvironment& extra = {});
+                             const QProcessEnvironment& extra = {}, const QStringList& unset = {});
+
+// A way a scheduler may start a program, for runWithoutDisplay.
+struct StartEnvironment {
+    const char* what;
+    QProcessEnvironment environment;
+    QStringList unset;
+};
+// With a session's runtime folder (XDG_RUNTIME_DIR, made in `folder` for the user alone), and
+// without one, as cron starts a program (its temporary files then go to `folder`).
+QList<StartEnvironment> withAndWithoutRuntimeFolder(const QString& folder);
 
 // Runs a window program without a display once for each list of arguments, and expects it to end
 // with status 1 after saying `line` (and nothing else) on standard error.

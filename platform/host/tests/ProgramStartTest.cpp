@@ -2,6 +2,10 @@
 // in one line and ends with status 1, and an argument the command line cannot carry is refused.
 #include "ProgramRun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using host::testsupport::runWithoutDisplay;
@@ -45,4 +49,55 @@ TEST(ProgramStartTest, WindowsNeedADisplayAndUnattendedRunsDoNot)
         else
             EXPECT_FALSE(run.standardError.contains(QStringLiteral("Probe:"))) << run.standardError.toStdString();
     }
+}
+
+TEST(ProgramStartTest, AStartedRunPrintsOnlyItsOwnMessagesAndQtsRealWarnings)
+{
+    QTemporaryDir temporary;
+    const QString runtime = QDir(temporary.path()).filePath(QStringLiteral("runtime"));
+    const QString open = QDir(temporary.path()).filePath(QStringLiteral("open"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(open);
+    QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                    QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QString tmp = QStringLiteral("TMPDIR");
+    const QString xdg = QStringLiteral("XDG_RUNTIME_DIR");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QList<std::pair<QString, QString>> environment;
+        QStringList unset;
+        QString output;
+        QString errors;
+    } cases[] = {
+        {"a window offscreen, as a scheduler runs it without a runtime folder", {"unattended", "show"},
+         {{tmp, temporary.path()}}, {xdg}, "offscreen|unattended show|1\n", ""},
+        {"a window offscreen with its runtime folder", {"unattended", "show"}, {{xdg, runtime}}, {},
+         "offscreen|unattended show|1\n", ""},
+        {"a window on the minimal platform", {"window", "show"}, {{QStringLiteral("QT_QPA_PLATFORM"), "minimal"}, {xdg, runtime}},
+         {}, "minimal|window show|1\n", ""},
+        {"the program's own warning", {"unattended", "warn"}, {{xdg, runtime}}, {}, "offscreen|unattended warn|1\n",
+         "The probe's own warning\n"},
+        {"a runtime folder others may read", {"unattended", "show"}, {{xdg, open}}, {}, "offscreen|unattended show|1\n",
+         "QStandardPaths: wrong permissions on runtime directory " + open + ", 0705 instead of 0700\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment environment;
+        for (const auto& [name, value] : c.environment)
+            environment.insert(name, value);
+        const host::testsupport::ProgramRun run =
+            runWithoutDisplay(QStringLiteral(PROGRAM_START_PROBE), c.arguments, environment, c.unset);
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput.toStdString(), c.output.toStdString());
+        EXPECT_EQ(run.standardError.toStdString(), c.errors.toStdString());
+    }
+    // Without a runtime folder, the one Qt would choose is made, for this user alone.
+    const QFileInfoList made = QDir(temporary.path()).entryInfoList({QStringLiteral("runtime-*")}, QDir::Dirs);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first().permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+              QFileDevice::Permissions());
 }

@@ -36,6 +36,9 @@ public:
     // WAYLAND_DISPLAY, or a platform that QT_QPA_PLATFORM names. Without one the answer is nullptr,
     // after the one line that says so (followed by howToRunUnattended when given); a display that
     // is named but cannot be opened ends the program with that line and failureStatus.
+    // An unattended run prints only its own messages: Qt's note that a platform without a window
+    // manager cannot pass on a window's size limits is left out, and without XDG_RUNTIME_DIR Qt is
+    // given the folder it would choose itself, so that it does not warn about choosing it.
     std::unique_ptr<QApplication> startApplication(bool unattended, const QString& howToRunUnattended = {});
 
     // Writes "<name>: <text>" as one line to standard error.

@@ -8,4 +8,8 @@ namespace host {
 // know. The codes are those the platform layer answers with (see Registry.h, Process.h).
 QString systemErrorText(long code);
 
+// The system's own text for the error number a failed system call left in errno, as in
+// "No space left on device".
+QString systemCallErrorText(int error);
+
 } // namespace host

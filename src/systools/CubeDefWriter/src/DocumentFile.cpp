@@ -1,15 +1,83 @@
 #include "cubedefwriter/DocumentFile.h"
 
+#include "host/Environment.h"
+#include "host/SystemError.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace tqd {
 
+namespace {
+
+// Lines are gathered and written in pieces of this size: a document has hundreds of thousands.
+constexpr qsizetype bufferSize = 64 * 1024;
+// The piece in which a staged document is copied into its target.
+constexpr qsizetype copySize = 1024 * 1024;
+
+// Writes every byte at the file's position or, with offset >= 0, at that offset. False with errno
+// set on failure; a short write is continued, so that the call that fails tells why.
+bool writeAll(int fd, const char* data, qsizetype size, off_t offset = -1)
+{
+    while (size > 0) {
+        const ssize_t written = offset < 0 ? ::write(fd, data, static_cast<size_t>(size))
+                                           : ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= written;
+        if (offset >= 0)
+            offset += written;
+    }
+    return true;
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString& error)
+{
+    // Qt's buffered writes lose the cause of a write that fails after part of it went to disk;
+    // written here, the failing call's errno is at hand.
+    if (!file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    if (writeAll(file.handle(), bytes.constData(), bytes.size()))
+        return true;
+    error = host::systemCallErrorText(errno);
+    return false;
+}
+
 DocumentFile::DocumentFile(QString path) : path_(std::move(path)) {}
 
-DocumentFile::~DocumentFile() = default;
+DocumentFile::~DocumentFile()
+{
+    closeFd(targetFd_);
+    closeFd(stagedFd_);
+}
 
 bool DocumentFile::isDevice(const QString& path)
 {
@@ -18,50 +86,130 @@ bool DocumentFile::isDevice(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
+bool DocumentFile::failed(int systemError, QFileDevice::FileError kind)
+{
+    error_ = systemError == ENOSPC ? QFileDevice::ResourceError : kind;
+    errorString_ = host::systemCallErrorText(systemError);
+    return false;
+}
+
+bool DocumentFile::failedWith(const QFileDevice& file)
+{
+    error_ = file.error();
+    errorString_ = file.errorString();
+    return false;
+}
+
 bool DocumentFile::open()
 {
     // A save file without a name opens, and fails only when it is committed.
     if (path_.isEmpty())
-        return false;
+        return failed(ENOENT, QFileDevice::OpenError);
     if (isDevice(path_)) {
-        inPlace_ = std::make_unique<QFile>(path_);
-        return inPlace_->open(QIODevice::WriteOnly);
+        device_ = std::make_unique<QFile>(path_);
+        if (!device_->open(QIODevice::WriteOnly))
+            return failedWith(*device_);
+        fd_ = device_->handle();
+        return true;
     }
     replacement_ = std::make_unique<QSaveFile>(path_);
-    // In a folder that takes no new file, an existing document the user may write is written in place.
-    replacement_->setDirectWriteFallback(true);
-    return replacement_->open(QIODevice::WriteOnly);
+    if (replacement_->open(QIODevice::WriteOnly)) {
+        fd_ = replacement_->handle();
+        return true;
+    }
+    failedWith(*replacement_);
+    replacement_.reset();
+    // A folder that takes no new file: an existing document the user may write is written in place.
+    return QFileInfo(path_).isFile() && openInPlace();
 }
 
-QFileDevice& DocumentFile::device()
+bool DocumentFile::openInPlace()
 {
-    if (inPlace_)
-        return *inPlace_;
-    return *replacement_;
+    // Opened without truncating: the target keeps its content until the new one is complete.
+    targetFd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+    if (targetFd_ < 0)
+        return failed(errno, QFileDevice::OpenError);
+    QByteArray staged = QFile::encodeName(QDir(host::tempFolder()).filePath(QStringLiteral("tqdXXXXXX")));
+    stagedFd_ = ::mkostemp(staged.data(), O_CLOEXEC);
+    if (stagedFd_ < 0) {
+        const int error = errno;
+        closeFd(targetFd_);
+        return failed(error, QFileDevice::OpenError);
+    }
+    // Nameless from the start, the staged document goes with the program whatever ends it.
+    ::unlink(staged.constData());
+    fd_ = stagedFd_;
+    return true;
+}
+
+bool DocumentFile::flushBuffer()
+{
+    const bool written = writeAll(fd_, buffer_.constData(), buffer_.size());
+    buffer_.truncate(0);
+    return written || failed(errno);
+}
+
+bool DocumentFile::write(const QByteArray& bytes)
+{
+    if (fd_ < 0)
+        return failed(EBADF);
+    buffer_.append(bytes);
+    return buffer_.size() < bufferSize || flushBuffer();
+}
+
+bool DocumentFile::copyIntoTarget()
+{
+    struct stat target {};
+    const off_t size = ::lseek(stagedFd_, 0, SEEK_END);
+    if (size < 0 || ::fstat(targetFd_, &target) != 0)
+        return failed(errno);
+    // Room for the whole document first: a full disk stops the copy before it has begun, and the
+    // target keeps its old size and content.
+    if (size > target.st_size) {
+        const int reserved = ::posix_fallocate(targetFd_, target.st_size, size - target.st_size);
+        if (reserved != 0 && reserved != EOPNOTSUPP) {
+            // A reservation that got part of the way may have lengthened the file.
+            [[maybe_unused]] const int restored = ::ftruncate(targetFd_, target.st_size);
+            return failed(reserved);
+        }
+    }
+    QByteArray piece(copySize, Qt::Uninitialized);
+    for (off_t offset = 0; offset < size;) {
+        const ssize_t read = ::pread(stagedFd_, piece.data(), static_cast<size_t>(piece.size()), offset);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return failed(read < 0 ? errno : EIO, QFileDevice::ReadError);
+        if (!writeAll(targetFd_, piece.constData(), read, offset))
+            return failed(errno);
+        offset += read;
+    }
+    if (::ftruncate(targetFd_, size) != 0 || ::fsync(targetFd_) != 0)
+        return failed(errno);
+    const int closing = ::close(targetFd_);
+    targetFd_ = -1;
+    closeFd(stagedFd_);
+    return closing == 0 || failed(errno);
 }
 
 bool DocumentFile::commit()
 {
-    if (replacement_)
-        return replacement_->commit();
-    if (!inPlace_->flush())
+    if (fd_ < 0)
+        return failed(EBADF);
+    const bool flushed = flushBuffer();
+    const int fd = std::exchange(fd_, -1);
+    if (!flushed)
         return false;
-    inPlace_->close();
-    return inPlace_->error() == QFileDevice::NoError;
-}
-
-QFileDevice::FileError DocumentFile::error() const
-{
-    if (inPlace_)
-        return inPlace_->error();
-    return replacement_ ? replacement_->error() : QFileDevice::OpenError;
-}
-
-QString DocumentFile::errorString() const
-{
-    if (inPlace_)
-        return inPlace_->errorString();
-    return replacement_ ? replacement_->errorString() : QString();
+    if (stagedFd_ >= 0)
+        return copyIntoTarget();
+    if (device_) {
+        device_->close();
+        return true;
+    }
+    // A disk that runs full while the file system writes the data out says so here.
+    if (::fsync(fd) != 0)
+        return failed(errno);
+    return replacement_->commit() || failedWith(*replacement_);
 }
 
 } // namespace tqd

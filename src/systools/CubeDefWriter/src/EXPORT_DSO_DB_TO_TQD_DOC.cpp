@@ -15,6 +15,12 @@ namespace {
 
 const QString writerSource = QStringLiteral("EXPORT_DSO_DB_TO_TQD_DOC");
 
+host::Error writeFailure(const QString& path, const DocumentFile& file)
+{
+    return host::Error(static_cast<std::uint32_t>(file.error()),
+                       QStringLiteral("Error in writing to file %1 %2").arg(path, file.errorString()), writerSource);
+}
+
 } // namespace
 
 EXPORT_DSO_DB_TO_TQD_DOC::EXPORT_DSO_DB_TO_TQD_DOC() = default;
@@ -48,9 +54,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::CloseDocument()
 {
     std::unique_ptr<DocumentFile> file = std::move(document_);
     if (!file->commit())
-        throw host::Error(static_cast<std::uint32_t>(file->error()),
-                          QStringLiteral("Error in writing to file %1 %2").arg(tqd_document_file_name_, file->errorString()),
-                          writerSource);
+        throw writeFailure(tqd_document_file_name_, *file);
 }
 
 QString EXPORT_DSO_DB_TO_TQD_DOC::Indentation() const
@@ -66,11 +70,8 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
     appendWindows1252(line, Indentation());
     appendWindows1252(line, tag);
     line.append("\r\n");
-    if (document_->device().write(line) != line.size())
-        throw host::Error(static_cast<std::uint32_t>(document_->error()),
-                          QStringLiteral("Error in writing to file %1 %2").arg(tqd_document_file_name_,
-                                                                              document_->errorString()),
-                          writerSource);
+    if (!document_->write(line))
+        throw writeFailure(tqd_document_file_name_, *document_);
 }
 
 const ExportNames& EXPORT_DSO_DB_TO_TQD_DOC::exportNames() const

@@ -87,14 +87,13 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     input.close();
 
     // 5: every line with the pattern replaced, left to right, without looking at a replacement again.
-    for (const QByteArray& line : documentLines(content)) {
-        const QByteArray rewritten =
-            toWindows1252(fromWindows1252(line).replace(fromPattern, toPattern, Qt::CaseSensitive)) + lineEnd;
-        if (output.write(rewritten) != rewritten.size())
-            return fail(described(writingFile, temporary, output));
-    }
-    if (!output.flush())
-        return fail(described(writingFile, temporary, output));
+    QByteArray replaced;
+    replaced.reserve(content.size());
+    for (const QByteArray& line : documentLines(content))
+        replaced += toWindows1252(fromWindows1252(line).replace(fromPattern, toPattern, Qt::CaseSensitive)) + lineEnd;
+    QString writeError;
+    if (!writeWhole(output, replaced, writeError))
+        return fail(writingFile + temporary + QLatin1Char(' ') + writeError);
     output.close();
 
     // 6
@@ -114,7 +113,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     copy.close();
 
     // 9
-    if (target.device().write(rewritten) != rewritten.size() || !target.commit())
+    if (!target.write(rewritten) || !target.commit())
         return fail(described(writingFile, document, target));
     if (!QFile::remove(temporary))
         return fail(writingFile + document + QStringLiteral(" The temporary file ") + temporary +

@@ -105,6 +105,31 @@ TEST(Program, AFailedUnattendedRunSaysWhyAndEndsWithAFailureStatus)
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Database not found"))) << qPrintable(run.errors);
 }
 
+TEST(Program, AnUnattendedRunPrintsOnlyItsOwnMessages)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir folder;
+    const QByteArray expected = expectedDocument(folder.path());
+    const QString document = QDir(folder.path()).filePath(QStringLiteral("doc.tqd"));
+    const QString program = QStringLiteral(CUBEDEFWRITER_PROGRAM);
+    for (const auto& c : host::testsupport::withAndWithoutRuntimeFolder(folder.path())) {
+        SCOPED_TRACE(c.what);
+        const host::testsupport::ProgramRun written =
+            host::testsupport::runWithoutDisplay(program, exportArguments(document), c.environment, c.unset);
+        EXPECT_EQ(written.exitStatus, 0);
+        EXPECT_EQ(written.standardError.toStdString(), "");
+        EXPECT_EQ(readFile(document), expected);
+
+        const host::testsupport::ProgramRun failed = host::testsupport::runWithoutDisplay(
+            program, {QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"),
+                      QStringLiteral("Nope"), QStringLiteral("-file"), document},
+            c.environment, c.unset);
+        EXPECT_EQ(failed.exitStatus, 1);
+        EXPECT_EQ(failed.standardError.toStdString(), "CubeDefWriter: Database not found\n");
+    }
+}
+
 TEST(Program, StandardOutputAsTheTargetReceivesTheDocument)
 {
     OlapRepository repository;

@@ -100,3 +100,24 @@ TEST(Program, TheLogIsTheFileNamedWhateverItsNameHoldsOrTheNameIsRefused)
     EXPECT_EQ(empty.standardError,
               QStringLiteral("CubeRefresh: The command line cannot carry an empty argument (the one after '-logfile').\n"));
 }
+
+TEST(Program, AnUnattendedRunPrintsOnlyItsOwnMessages)
+{
+    TemporaryRepository repository;
+    repository.write(QStringLiteral("srv"), QStringLiteral("1-retail.json"), retailDocument());
+    const QString program = QStringLiteral(CUBEREFRESH_PROGRAM);
+    const QString log = repository.file(QStringLiteral("log.txt"));
+    for (const auto& c : host::testsupport::withAndWithoutRuntimeFolder(repository.file(QStringLiteral("start")))) {
+        SCOPED_TRACE(c.what);
+        const host::testsupport::ProgramRun done = host::testsupport::runWithoutDisplay(
+            program, {"-machine", "srv", "-database", "Retail", "-logfile", log, "-allcubes"}, c.environment, c.unset);
+        EXPECT_EQ(done.exitStatus, 0);
+        EXPECT_EQ(done.standardError.toStdString(), "");
+
+        const host::testsupport::ProgramRun unnamed = host::testsupport::runWithoutDisplay(
+            program, {"-machine", "srv", "-database", "Retail", "-allcubes"}, c.environment, c.unset);
+        EXPECT_EQ(unnamed.exitStatus, 1);
+        EXPECT_EQ(unnamed.standardError.toStdString(),
+                  "CubeRefresh: Please specify outputfile name for log information, option  '-logfile <logfile>'\n");
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 
@@ -10,10 +11,15 @@ class QSaveFile;
 
 namespace tqd {
 
-// A document file while it is written. Where the target's folder takes a new file, the document is
-// written beside the target and takes its place only when it is complete, so a failed run leaves
-// what was there. Where it cannot (a folder the user may not write, a target that is a pipe, a
-// terminal or another device), the target itself is written in place, as a plain file write would.
+// A document file while it is written. The document that was there stays whole until the new one
+// is complete:
+// - where the target's folder takes a new file, the document is written beside the target and
+//   renamed over it;
+// - where it takes none (a folder the user may not write) but the target itself may be written,
+//   the document is written to a file of the temporary folder first; once complete, room for it
+//   is reserved in the target before a byte of the target changes, and then it is copied in;
+// - a target that is a pipe, a terminal or another device is written where it is, as it comes.
+// Every failure carries the system's own text for its cause ("No space left on device").
 class DocumentFile {
 public:
     explicit DocumentFile(QString path);
@@ -23,21 +29,39 @@ public:
 
     // Opens the document for writing; false when it cannot be written at all.
     bool open();
-    // The device to write the document's bytes to, once open.
-    QFileDevice& device();
+    // Adds bytes to the document; false when they cannot be written.
+    bool write(const QByteArray& bytes);
     // Makes the written document the target's content; false when that failed.
     bool commit();
-    QFileDevice::FileError error() const;
-    QString errorString() const;
+    QFileDevice::FileError error() const { return error_; }
+    QString errorString() const { return errorString_; }
 
     // True for a target that exists and is not a regular file: it can be written only where it is,
     // and what was written to it cannot be read back.
     static bool isDevice(const QString& path);
 
 private:
+    bool openInPlace();
+    bool flushBuffer();
+    bool copyIntoTarget();
+    bool failed(int systemError, QFileDevice::FileError kind = QFileDevice::WriteError);
+    bool failedWith(const QFileDevice& file);
+
     QString path_;
     std::unique_ptr<QSaveFile> replacement_;
-    std::unique_ptr<QFile> inPlace_;
+    std::unique_ptr<QFile> device_;
+    // The target written in place, and the complete document waiting in the temporary folder.
+    int targetFd_ = -1;
+    int stagedFd_ = -1;
+    // Where the bytes go while the document is written.
+    int fd_ = -1;
+    QByteArray buffer_;
+    QFileDevice::FileError error_ = QFileDevice::NoError;
+    QString errorString_;
 };
+
+// Writes every byte to an open file, going on after interruptions and short writes. On failure
+// `error` receives the system's text for the cause.
+bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString& error);
 
 } // namespace tqd

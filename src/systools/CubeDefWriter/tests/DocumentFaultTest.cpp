@@ -1,0 +1,323 @@
+// An export that fails, is killed or meets a full disk while it replaces a document: the document
+// that was there stays whole, and the failure says the system's own reason for it.
+//
+// Each export runs in a child process: a kill ends only the child, limits and mounts stay in it, and
+// when the tests run as root the child becomes a user without rights of its own, for whom a folder's
+// permissions hold.
+#include "TestSupport.h"
+
+#include "host/Error.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+using namespace tqdtest;
+
+namespace {
+
+const QString server = QStringLiteral("OLAPSRV");
+const QString trade = QStringLiteral("Trade & Café");
+const QByteArray previous = "the previous document\r\n";
+constexpr uid_t nobody = 65534;
+
+ExportRequest tradeRequest()
+{
+    ExportRequest request;
+    request.cubes = {QStringLiteral("Sales"), QStringLiteral("Stock's")};
+    request.dimensions = {QStringLiteral("Time"), QStringLiteral("Store & Region")};
+    return request;
+}
+
+// What a child saw: the description of the error that ended its export (empty when it ended
+// well), then the document and what the folders held afterwards.
+struct Outcome {
+    bool killed = false;
+    QString error;
+    QByteArray document;
+    QStringList folder;
+    QStringList temporary;
+    QString refused;  // why the child could not set up its case
+    QString rewriteError;  // the writer's last_error
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+[[noreturn]] void answer(int channel, const Outcome& outcome)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << outcome.error << outcome.document << outcome.folder << outcome.temporary << outcome.refused
+           << outcome.rewriteError;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(channel, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    ::_exit(0);
+}
+
+class DocumentFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        repository.installTrade(server);
+        database = openDatabase(server, trade);
+        ASSERT_TRUE(database);
+        // Reachable for the user the child becomes.
+        QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        folderForAll(temp());
+    }
+
+    QString temp() const { return QDir(root.path()).filePath(QStringLiteral("temp")); }
+
+    // A folder the user may not write holding a document the user may: the document is written in place.
+    static QString readOnlyFolderWithDocument(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        const QString document = QDir(folder).filePath(QStringLiteral("doc.tqd"));
+        writeFile(document, previous);
+        QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+        return document;
+    }
+
+    // A folder every user may write.
+    static QString folderForAll(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        return folder;
+    }
+
+    static QString writableFolderWithDocument(const QString& folder)
+    {
+        folderForAll(folder);
+        const QString document = QDir(folder).filePath(QStringLiteral("doc.tqd"));
+        writeFile(document, previous);
+        QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther);
+        return document;
+    }
+
+    // Runs the export of Trade (or of the request) into the document in a child process. `prepare` runs first, with the
+    // test's rights, and answers the document's path and the temporary folder; `during` runs in the
+    // child just before the export.
+    Outcome exportInChild(const std::function<std::pair<QString, QString>()>& prepare,
+                          const std::function<void()>& during = {}, RecordingProgress* progress = nullptr,
+                          const ExportRequest& request = tradeRequest())
+    {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            Outcome outcome;
+            const auto [document, temporary] = prepare();
+            if (document.isEmpty()) {
+                outcome.refused = temporary;
+                answer(channel[1], outcome);
+            }
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+                outcome.refused = QStringLiteral("cannot become a user without rights");
+                answer(channel[1], outcome);
+            }
+            qputenv("TEMP", QFile::encodeName(temporary));
+            if (during)
+                during();
+            tqd::EXPORT_DSO_DB_TO_TQD_DOC writer;
+            try {
+                runExport(database, request, document, progress, &writer);
+                outcome.rewriteError = writer.last_error();
+            } catch (const host::Error& error) {
+                outcome.error = error.description();
+            }
+            QFile written(document);
+            if (written.open(QIODevice::ReadOnly))
+                outcome.document = written.readAll();
+            outcome.folder = entriesOf(QFileInfo(document).path());
+            outcome.temporary = entriesOf(temporary);
+            answer(channel[1], outcome);
+        }
+        ::close(channel[1]);
+        QByteArray bytes;
+        char piece[4096];
+        for (ssize_t got; (got = ::read(channel[0], piece, sizeof piece)) != 0;) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                break;
+            bytes.append(piece, got);
+        }
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Outcome outcome;
+        outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        QDataStream stream(bytes);
+        stream >> outcome.error >> outcome.document >> outcome.folder >> outcome.temporary >> outcome.refused >>
+            outcome.rewriteError;
+        return outcome;
+    }
+
+    QByteArray expectedDocument()
+    {
+        const QString path = QDir(root.path()).filePath(QStringLiteral("expected.tqd"));
+        EXPECT_TRUE(runExport(database, tradeRequest(), path));
+        return readFile(path);
+    }
+
+    OlapRepository repository;
+    QTemporaryDir root;
+    std::shared_ptr<olap::OlapDatabase> database;
+};
+
+// Ends the process that runs the export at one of its progress lines, as a kill from outside would.
+class KillingProgress : public RecordingProgress {
+public:
+    explicit KillingProgress(QString at) : at_(std::move(at)) {}
+    QVariant callByName(const QString& member, const QVariantList& arguments) override
+    {
+        if (arguments.value(0).toString() == at_)
+            ::kill(::getpid(), SIGKILL);
+        return RecordingProgress::callByName(member, arguments);
+    }
+
+private:
+    QString at_;
+};
+
+// Mounts a file system of a few blocks at `folder`, seen by this process only.
+QString mountSmallDisk(const QString& folder)
+{
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("no mount namespace of its own: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=8k,mode=0777") != 0)
+        return QStringLiteral("no small file system: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+} // namespace
+
+TEST_F(DocumentFaultTest, AnExportThatFailsOrIsKilledLeavesTheDocumentInAReadOnlyFolderWhole)
+{
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("read-only"));
+    const auto inReadOnlyFolder = [&] { return std::pair{readOnlyFolderWithDocument(folder), temp()}; };
+
+    // Files may not grow past a few kilobytes: the document's writes fail part of the way.
+    const Outcome limited = exportInChild(inReadOnlyFolder, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_TRUE(limited.refused.isEmpty()) << qPrintable(limited.refused);
+    EXPECT_EQ(limited.error.toStdString(),
+              QStringLiteral("Error in writing to file %1 File too large").arg(folder + "/doc.tqd").toStdString());
+    EXPECT_EQ(limited.document.toStdString(), previous.toStdString());
+    EXPECT_EQ(limited.folder, QStringList{QStringLiteral("doc.tqd")});
+    EXPECT_EQ(limited.temporary, QStringList{});
+
+    // Killed while it writes the cubes, long after the document was opened.
+    KillingProgress kill(QStringLiteral("Exporting cubes"));
+    const Outcome killed = exportInChild(inReadOnlyFolder, {}, &kill);
+    EXPECT_TRUE(killed.killed);
+    EXPECT_EQ(readFile(QDir(folder).filePath(QStringLiteral("doc.tqd"))).toStdString(), previous.toStdString());
+    EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("doc.tqd")});
+    EXPECT_EQ(entriesOf(temp()), QStringList{});
+
+    // Left alone, the export replaces the document with the whole new one and leaves nothing behind.
+    const Outcome done = exportInChild(inReadOnlyFolder);
+    EXPECT_EQ(done.error.toStdString(), "");
+    EXPECT_EQ(done.document.toStdString(), expectedDocument().toStdString());
+    EXPECT_EQ(done.folder, QStringList{QStringLiteral("doc.tqd")});
+    EXPECT_EQ(done.temporary, QStringList{});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(DocumentFaultTest, AFullDiskKeepsTheDocumentAndSaysSo)
+{
+    // A disk of two blocks that holds the old document: the new one needs three.
+    const QString disk = QDir(root.path()).filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const struct {
+        const char* what;
+        bool readOnlyFolder;
+        bool temporaryOnTheDisk;
+    } cases[] = {
+        {"a folder that takes a new file", false, false},
+        {"a read-only folder, the temporary folder elsewhere", true, false},
+        {"a read-only folder, the temporary folder on the full disk", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = disk + QStringLiteral("/documents");
+        const QString document = folder + QStringLiteral("/doc.tqd");
+        const QString temporary = c.temporaryOnTheDisk ? disk + QStringLiteral("/temp") : temp();
+        const Outcome outcome = exportInChild([&] {
+            const QString refused = mountSmallDisk(disk);
+            if (!refused.isEmpty())
+                return std::pair{QString(), refused};
+            folderForAll(temporary);
+            return std::pair{c.readOnlyFolder ? readOnlyFolderWithDocument(folder) : writableFolderWithDocument(folder),
+                             temporary};
+        });
+        if (!outcome.refused.isEmpty())
+            GTEST_SKIP() << qPrintable(outcome.refused);
+        EXPECT_EQ(outcome.error.toStdString(),
+                  QStringLiteral("Error in writing to file %1 No space left on device").arg(document).toStdString());
+        EXPECT_EQ(outcome.document.toStdString(), previous.toStdString());
+        EXPECT_EQ(outcome.folder, QStringList{QStringLiteral("doc.tqd")});
+        EXPECT_EQ(outcome.temporary, QStringList{});
+    }
+}
+
+TEST_F(DocumentFaultTest, APatternRewriteOnAFullDiskSaysSo)
+{
+    // The rewrite's temporary file goes to a disk with room for less than the document.
+    const QString disk = QDir(root.path()).filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString document = QDir(root.path()).filePath(QStringLiteral("documents/doc.tqd"));
+    ExportRequest rewritten = tradeRequest();
+    rewritten.fromPattern = QStringLiteral("Sales");
+    rewritten.toPattern = QStringLiteral("Revenue");
+    const Outcome outcome = exportInChild(
+        [&] {
+            const QString refused = mountSmallDisk(disk);
+            if (!refused.isEmpty())
+                return std::pair{QString(), refused};
+            return std::pair{writableFolderWithDocument(QFileInfo(document).path()),
+                             folderForAll(disk + QStringLiteral("/temp"))};
+        },
+        {}, nullptr, rewritten);
+    if (!outcome.refused.isEmpty())
+        GTEST_SKIP() << qPrintable(outcome.refused);
+    EXPECT_EQ(outcome.error.toStdString(), "");
+    ASSERT_EQ(outcome.temporary.size(), 1) << qPrintable(outcome.rewriteError);
+    EXPECT_EQ(outcome.rewriteError.toStdString(), QStringLiteral("Error in writing to file %1/temp/%2 No space left on device")
+                                                      .arg(disk, outcome.temporary.first())
+                                                      .toStdString());
+    // The document stays as the export wrote it.
+    EXPECT_EQ(outcome.document.toStdString(), expectedDocument().toStdString());
+}
