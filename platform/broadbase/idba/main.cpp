@@ -3,7 +3,7 @@
 #include "DataSourceFiles.h"
 #include "Idba.h"
 
-#include "broadbase/AnsiText.h"
+#include "host/Windows1252.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -101,11 +101,11 @@ int main(int argc, char** argv)
     int status = 1;
     try {
         idba::Tool tool(printed, where);
-        status = tool.run(options, fromAnsi(script.str()));
+        status = tool.run(options, host::windows1252::toUtf8(script.str()));
     } catch (const std::exception& error) {
         printed << "ODBC error [HY000] " << error.what() << "\n";
     }
-    std::cout << toAnsi(printed.str());
+    std::cout << host::windows1252::fromUtf8(printed.str());
     std::cout.flush();
     return status;
 }
