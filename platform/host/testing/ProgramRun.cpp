@@ -1,20 +1,27 @@
 #include "ProgramRun.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <vector>
+
 namespace host::testsupport {
 
-ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra)
+namespace {
+
+QProcessEnvironment withoutDisplay(const QProcessEnvironment& extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(extra);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
+    return environment;
+}
+
+ProgramRun finish(QProcess& process)
+{
     ProgramRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -27,6 +34,45 @@ ProgramRun runWithoutDisplay(const QString& program, const QStringList& argument
     run.standardOutput = QString::fromLocal8Bit(run.standardOutputBytes);
     run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+} // namespace
+
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra)
+{
+    QProcess process;
+    process.setProcessEnvironment(withoutDisplay(extra));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return finish(process);
+}
+
+ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>& arguments,
+                                const QProcessEnvironment& extra)
+{
+    // QProcess starts the child with its channels in place; the child then runs the program itself,
+    // with the bytes as they are. Everything it needs is made before the start.
+    QList<QByteArray> words{QFile::encodeName(program)};
+    words += arguments;
+    QList<QByteArray> variables;
+    for (const QString& variable : withoutDisplay(extra).toStringList())
+        variables.append(variable.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([&argv, &envp] {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    });
+    process.start(program, {});
+    return finish(process);
 }
 
 void expectItNeedsADisplay(const QString& program, const QList<QStringList>& argumentLists, const QString& line)

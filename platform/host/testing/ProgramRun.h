@@ -21,6 +21,11 @@ struct ProgramRun {
 ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments,
                              const QProcessEnvironment& extra = {});
 
+// The same with the arguments given as bytes, as a shell passes them: also bytes that are not UTF-8,
+// which QProcess's arguments cannot carry.
+ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>& arguments,
+                                const QProcessEnvironment& extra = {});
+
 // Runs a window program without a display once for each list of arguments, and expects it to end
 // with status 1 after saying `line` (and nothing else) on standard error.
 void expectItNeedsADisplay(const QString& program, const QList<QStringList>& argumentLists, const QString& line);

@@ -2,6 +2,7 @@
 // for a run that needs no display; it prints the window system it got, its command line and the
 // number of arguments Qt was given, and ends.
 #include "host/CommandLine.h"
+#include "host/NativeNames.h"
 #include "host/ProgramStart.h"
 
 #include <QApplication>
@@ -20,9 +21,9 @@ int main(int argc, char** argv)
         start.startApplication(commandLine->startsWith(QLatin1String("unattended")), QStringLiteral("Probe unattended"));
     if (!application)
         return host::ProgramStart::failureStatus;
-    const QByteArray line = (QGuiApplication::platformName() + QLatin1Char('|') + *commandLine + QLatin1Char('|')
-                             + QString::number(QCoreApplication::arguments().size()))
-                                .toLocal8Bit();
+    const QByteArray line = host::encodeNativeName(QGuiApplication::platformName() + QLatin1Char('|') + *commandLine
+                                                   + QLatin1Char('|')
+                                                   + QString::number(QCoreApplication::arguments().size()));
     std::printf("%s\n", line.constData());
     return 0;
 }
