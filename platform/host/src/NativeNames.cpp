@@ -1,6 +1,9 @@
 #include "host/NativeNames.h"
 
+#include "host/Utf8.h"
+
 #include <cerrno>
+#include <string_view>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,26 +16,6 @@ constexpr char16_t escapeBase = 0xDC00;
 bool isEscapedByte(char16_t c)
 {
     return c >= escapeBase + 0x80 && c <= escapeBase + 0xFF;
-}
-
-// The length of the valid UTF-8 sequence at bytes[at], 0 when it is none.
-qsizetype utf8Length(QByteArrayView bytes, qsizetype at)
-{
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    const qsizetype more = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-    if (more == 0 || at + more >= bytes.size())
-        return 0;
-    char32_t code = lead & (0x3F >> more);
-    for (qsizetype k = 1; k <= more; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return more + 1;
 }
 
 int openFlags(QIODevice::OpenMode mode)
@@ -65,12 +48,9 @@ QString decodeNativeName(QByteArrayView bytes)
     name.reserve(bytes.size());
     qsizetype plain = 0;  // where the run of bytes that are UTF-8 began
     for (qsizetype at = 0; at < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
-        if (const qsizetype length = utf8Length(bytes, at)) {
-            at += length;
+        std::size_t length = 1;
+        if (utf8::decodeAt(std::string_view(bytes.data(), std::size_t(bytes.size())), std::size_t(at), length)) {
+            at += qsizetype(length);
             continue;
         }
         name += QString::fromUtf8(bytes.sliced(plain, at - plain));

@@ -1,10 +1,10 @@
 // Names as the system keeps them, bytes: read into text and back without losing a byte, and files
 // opened by them.
+#include "BytesFolder.h"
 #include "ProgramRun.h"
 
 #include "host/NativeNames.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -42,13 +42,8 @@ TEST(NativeNamesTest, EveryByteComesBackAsItWasGiven)
 
 TEST(NativeNamesTest, AFileIsOpenedByTheBytesOfItsName)
 {
-    QTemporaryDir dir;
-    const QByteArray folder = QFile::encodeName(dir.path());
-    const QString name = decodeNativeName(folder + "/caf\xE9.log");
-    const auto exists = [](const QByteArray& bytes) {
-        struct stat status {};
-        return ::stat(bytes.constData(), &status) == 0;
-    };
+    host::testsupport::BytesFolder files;
+    const QString name = decodeNativeName(files.path("caf\xE9.log"));
 
     NativeFile missing(name);
     EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
@@ -62,18 +57,17 @@ TEST(NativeNamesTest, AFileIsOpenedByTheBytesOfItsName)
         EXPECT_EQ(file.fileName(), name);
         file.write("line\r\n");
     }
-    EXPECT_TRUE(exists(folder + "/caf\xE9.log"));
-    EXPECT_FALSE(exists(QFile::encodeName(name)));  // what Qt alone would have made of the name
+    // Only the file of those bytes, not the one Qt alone would have made of the name.
+    EXPECT_EQ(files.names(), QList<QByteArray>{"caf\xE9.log"});
 
     NativeFile written(name);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("line\r\nline\r\n"));
     struct stat status {};
-    ASSERT_EQ(::stat(folder.constData() + QByteArray("/caf\xE9.log"), &status), 0);
+    ASSERT_EQ(::stat(files.path("caf\xE9.log").constData(), &status), 0);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
-    ::unlink(folder.constData() + QByteArray("/caf\xE9.log"));  // a name QTemporaryDir cannot remove
 }
 
 TEST(NativeNamesTest, AProgramsArgumentsKeepTheirBytes)

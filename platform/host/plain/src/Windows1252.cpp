@@ -1,5 +1,7 @@
 #include "host/Windows1252.h"
 
+#include "host/Utf8.h"
+
 namespace host::windows1252 {
 
 namespace {
@@ -20,29 +22,6 @@ constexpr std::array<char16_t, 256> makeCharacters()
     for (int i = 0; i < 32; ++i)
         table[0x80 + i] = upperControlBlock[i];
     return table;
-}
-
-// The code point of the UTF-8 sequence at text[at], and its length; nothing for a broken sequence
-// (a stray continuation byte, a cut or overlong sequence, a surrogate, a value past U+10FFFF).
-std::optional<char32_t> decodeAt(std::string_view text, std::size_t at, std::size_t& length)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    length = 1;
-    const std::size_t more = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-    if (more == 0 || at + more >= text.size())
-        return std::nullopt;
-    char32_t code = lead & (0x3F >> more);
-    for (std::size_t k = 1; k <= more; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return std::nullopt;
-    length = more + 1;
-    return code;
 }
 
 void appendUtf8(std::string& out, char16_t c)
@@ -86,7 +65,7 @@ std::string fromUtf8(std::string_view utf8)
             continue;
         }
         std::size_t length = 1;
-        const std::optional<char32_t> code = decodeAt(utf8, at, length);
+        const std::optional<char32_t> code = utf8::decodeAt(utf8, at, length);
         const std::optional<char> byte = code ? byteOf(*code) : std::nullopt;
         out += byte ? *byte : '?';
         if (!code) {

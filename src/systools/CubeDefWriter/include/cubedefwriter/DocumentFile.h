@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFileDevice>
 #include <QString>
 
 #include <memory>
 
-class QFile;
 class QSaveFile;
+
+namespace host {
+class NativeFile;
+}
 
 namespace tqd {
 
@@ -14,6 +18,7 @@ namespace tqd {
 // written beside the target and takes its place only when it is complete, so a failed run leaves
 // what was there. Where it cannot (a folder the user may not write, a target that is a pipe, a
 // terminal or another device), the target itself is written in place, as a plain file write would.
+// A target whose name is not UTF-8 is reached by the bytes of its name, in either way.
 class DocumentFile {
 public:
     explicit DocumentFile(QString path);
@@ -35,9 +40,13 @@ public:
     static bool isDevice(const QString& path);
 
 private:
+    bool openInPlace();
+    bool openBesideByBytes();
+
     QString path_;
     std::unique_ptr<QSaveFile> replacement_;
-    std::unique_ptr<QFile> inPlace_;
+    std::unique_ptr<host::NativeFile> inPlace_;
+    QByteArray temporary_;  // the bytes of the name of a replacement made by the target's bytes
 };
 
 } // namespace tqd
