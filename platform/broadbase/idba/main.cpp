@@ -3,8 +3,8 @@
 #include "DataSourceFiles.h"
 #include "Idba.h"
 
-#include "broadbase/AnsiText.h"
 #include "broadbase/OwnerFiles.h"
+#include "host/Windows1252.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -106,11 +106,11 @@ int main(int argc, char** argv)
     int status = 1;
     try {
         idba::Tool tool(printed, where);
-        status = tool.run(options, fromAnsi(script));
+        status = tool.run(options, host::windows1252::toUtf8(script));
     } catch (const std::exception& error) {
         printed << "ODBC error [HY000] " << error.what() << "\n";
     }
-    std::cout << toAnsi(printed.str());
+    std::cout << host::windows1252::fromUtf8(printed.str());
     std::cout.flush();
     return status;
 }

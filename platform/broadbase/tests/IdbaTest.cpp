@@ -206,6 +206,40 @@ TEST_F(Idba, TheProgramTakesItsServerFromBroadbaseAndSpeaksWindows1252)
     EXPECT_EQ(idba.exitCode(), 2);
 }
 
+// Every byte of a script comes back as itself, also the five the code page leaves unused: printed by
+// the block, and stored in a table and selected again.
+TEST_F(Idba, TheProgramPrintsEveryByteOfItsScriptAsItWasRead)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("bytes.sql");
+    const std::string bytes[] = {"\x81", "\x8D", "\x8F", "\x90", "\x9D", "\xE9", "\x80"};
+    {
+        std::ofstream out(script.toStdString(), std::ios::binary);
+        out << "CREATE TABLE WHSCOM12.B (K INTEGER, V VARCHAR(9));\r\n";
+        for (std::size_t i = 0; i < std::size(bytes); ++i)
+            out << "INSERT INTO WHSCOM12.B VALUES (" << i << ", 'v" << bytes[i] << "');\r\n"
+                << "execute script as\r\nsql.output(\"o" << bytes[i] << "\");\r\n/\r\n";
+        out << "SELECT K, V FROM WHSCOM12.B ORDER BY K;\r\nEXIT\r\n";
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BROADBASE", QString::fromStdString(server.folder().string()));
+    QProcess idba;
+    idba.setProcessEnvironment(environment);
+    idba.start(IDBA_PATH, {"server=" + QString::fromStdString(broadbase::admin::computerName()), "user=ADMIN",
+                           "file=" + script});
+    idba.write(QByteArray::fromStdString(TestServer::password()) + "\n");
+    idba.closeWriteChannel();
+    ASSERT_TRUE(idba.waitForFinished(60000));
+    const std::string printed = idba.readAllStandardOutput().toStdString();
+    EXPECT_EQ(idba.exitCode(), 0) << printed;
+    for (std::size_t i = 0; i < std::size(bytes); ++i) {
+        SCOPED_TRACE(int(static_cast<unsigned char>(bytes[i][0])));
+        EXPECT_NE(printed.find("\no" + bytes[i] + "\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("\n" + std::to_string(i) + " | v" + bytes[i] + "\n"), std::string::npos) << printed;
+    }
+    EXPECT_EQ(printed.find('?'), std::string::npos) << printed;
+}
+
 TEST_F(Idba, TheProgramTakesThePasswordFromItsInputOrFromAPersonsPasswdArgument)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,55 +1,14 @@
 #include "host/CodePage.h"
 
+#include "host/Windows1252.h"
+
 #include <array>
 
 namespace host {
 
 namespace {
 
-// The characters of bytes 0x80 to 0x9F; every other byte is the character of the same value.
-constexpr std::array<char16_t, 32> upperControlBlock = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-constexpr std::array<char16_t, 256> makeTable()
-{
-    std::array<char16_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte)
-        table[byte] = char16_t(byte);
-    for (int i = 0; i < 32; ++i)
-        table[0x80 + i] = upperControlBlock[i];
-    return table;
-}
-
-constexpr std::array<char16_t, 256> decodeTable = makeTable();
-
-// The byte of every character of the Basic Multilingual Plane, 0 for those the code page lacks
-// (the character U+0000 is byte 0 and is told apart by its value): one look-up a character.
-struct EncodeTable {
-    EncodeTable()
-    {
-        for (int byte = 1; byte < 256; ++byte)
-            bytes[decodeTable[byte]] = char(byte);
-    }
-    std::array<char, 0x10000> bytes{};
-};
-
-const EncodeTable& encodeTable()
-{
-    static const EncodeTable table;
-    return table;
-}
-
-std::optional<char> encodeChar(const EncodeTable& table, char16_t c)
-{
-    const char byte = table.bytes[c];
-    if (byte == 0 && c != 0)
-        return std::nullopt;
-    return byte;
-}
+using windows1252::characters;
 
 QByteArrayView lineOf(QByteArrayView view) { return view; }
 QString lineOf(QStringView view) { return view.toString(); }
@@ -81,7 +40,7 @@ QString fromWindows1252(QByteArrayView bytes)
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (char byte : bytes)
-        *out++ = decodeTable[static_cast<unsigned char>(byte)];
+        *out++ = characters[static_cast<unsigned char>(byte)];
     return text;
 }
 
@@ -95,7 +54,7 @@ QByteArray toWindows1252(const QString& text, Unmappable unmappable)
 
 void appendWindows1252(QByteArray& bytes, QStringView text, Unmappable unmappable)
 {
-    const EncodeTable& table = encodeTable();
+    const std::array<char, 0x10000>& table = windows1252::bytesOfCharacters();
     const char16_t* c = text.utf16();
     const char16_t* const end = c + text.size();
     // Characters the code page has take one byte each, written straight into the buffer; the first
@@ -104,14 +63,14 @@ void appendWindows1252(QByteArray& bytes, QStringView text, Unmappable unmappabl
     bytes.resize(start + text.size());
     char* out = bytes.data() + start;
     for (; c != end; ++c) {
-        const char byte = table.bytes[*c];
+        const char byte = table[*c];
         if (byte == 0 && *c != 0)
             break;
         *out++ = byte;
     }
     bytes.truncate(out - bytes.constData());
     for (; c != end; ++c) {
-        if (const std::optional<char> byte = encodeChar(table, *c)) {
+        if (const std::optional<char> byte = windows1252::byteOf(*c)) {
             bytes.append(*byte);
             continue;
         }
@@ -137,11 +96,10 @@ void appendWindows1252(QByteArray& bytes, QStringView text, Unmappable unmappabl
 
 std::optional<QByteArray> toWindows1252Exact(const QString& text)
 {
-    const EncodeTable& table = encodeTable();
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text) {
-        const std::optional<char> byte = encodeChar(table, c.unicode());
+        const std::optional<char> byte = windows1252::byteOf(c.unicode());
         if (!byte)
             return std::nullopt;
         bytes.append(*byte);

@@ -1,6 +1,7 @@
 #include "host/ProgramStart.h"
 
 #include "host/Error.h"
+#include "host/NativeNames.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,7 +80,7 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 ProgramStart::ProgramStart(QString name, int argc, char** argv) : name_(std::move(name))
 {
     for (int i = 1; i < argc; ++i)
-        arguments_.append(QString::fromLocal8Bit(argv[i]));
+        arguments_.append(decodeNativeName(argv[i]));
     qtArgv_[0] = argv[0];
 }
 

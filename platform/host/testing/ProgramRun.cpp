@@ -5,10 +5,14 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <vector>
+
 namespace host::testsupport {
 
-ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra,
-                             const QStringList& unset)
+namespace {
+
+QProcessEnvironment withoutDisplay(const QProcessEnvironment& extra, const QStringList& unset = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -16,10 +20,11 @@ ProgramRun runWithoutDisplay(const QString& program, const QStringList& argument
     environment.insert(extra);
     for (const QString& name : unset)
         environment.remove(name);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
+    return environment;
+}
+
+ProgramRun finish(QProcess& process)
+{
     ProgramRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -32,6 +37,46 @@ ProgramRun runWithoutDisplay(const QString& program, const QStringList& argument
     run.standardOutput = QString::fromLocal8Bit(run.standardOutputBytes);
     run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+} // namespace
+
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments, const QProcessEnvironment& extra,
+                             const QStringList& unset)
+{
+    QProcess process;
+    process.setProcessEnvironment(withoutDisplay(extra, unset));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return finish(process);
+}
+
+ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>& arguments,
+                                const QProcessEnvironment& extra)
+{
+    // QProcess starts the child with its channels in place; the child then runs the program itself,
+    // with the bytes as they are. Everything it needs is made before the start.
+    QList<QByteArray> words{QFile::encodeName(program)};
+    words += arguments;
+    QList<QByteArray> variables;
+    for (const QString& variable : withoutDisplay(extra).toStringList())
+        variables.append(variable.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([&argv, &envp] {
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    });
+    process.start(program, {});
+    return finish(process);
 }
 
 QList<StartEnvironment> withAndWithoutRuntimeFolder(const QString& folder)

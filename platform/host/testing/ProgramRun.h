@@ -32,6 +32,11 @@ struct StartEnvironment {
 // without one, as cron starts a program (its temporary files then go to `folder`).
 QList<StartEnvironment> withAndWithoutRuntimeFolder(const QString& folder);
 
+// The same with the arguments given as bytes, as a shell passes them: also bytes that are not UTF-8,
+// which QProcess's arguments cannot carry.
+ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>& arguments,
+                                const QProcessEnvironment& extra = {});
+
 // Runs a window program without a display once for each list of arguments, and expects it to end
 // with status 1 after saying `line` (and nothing else) on standard error.
 void expectItNeedsADisplay(const QString& program, const QList<QStringList>& argumentLists, const QString& line);

@@ -3,6 +3,7 @@
 // number of arguments Qt was given, and ends. "show" and "warn" in its command line make it show a
 // window and warn.
 #include "host/CommandLine.h"
+#include "host/NativeNames.h"
 #include "host/ProgramStart.h"
 
 #include <QApplication>
@@ -35,9 +36,9 @@ int main(int argc, char** argv)
     }
     if (words.contains(QLatin1String("warn")))
         qWarning("The probe's own warning");
-    const QByteArray line = (QGuiApplication::platformName() + QLatin1Char('|') + *commandLine + QLatin1Char('|')
-                             + QString::number(QCoreApplication::arguments().size()))
-                                .toLocal8Bit();
+    const QByteArray line = host::encodeNativeName(QGuiApplication::platformName() + QLatin1Char('|') + *commandLine
+                                                   + QLatin1Char('|')
+                                                   + QString::number(QCoreApplication::arguments().size()));
     std::printf("%s\n", line.constData());
     return 0;
 }

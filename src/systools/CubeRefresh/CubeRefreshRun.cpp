@@ -7,8 +7,9 @@
 #include "LogFile.h"
 #include "Messages.h"
 
+#include "host/NativeNames.h"
+
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -250,7 +251,7 @@ void CubeRefreshForm::ReadDimensionFile()
 
 void CubeRefreshForm::readNameFile(const QString& file, QListWidget* list, int& counter)
 {
-    QFile input(file);
+    host::NativeFile input(file);
     if (!input.open(QIODevice::ReadOnly))
         ReportFatal(QStringLiteral("Can not open inputfile ") + file, true);
     const QByteArray bytes = input.readAll();

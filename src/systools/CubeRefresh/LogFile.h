@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFile>
+#include "host/NativeNames.h"
+
 #include <QString>
 
 namespace cuberefresh {
@@ -25,7 +26,7 @@ public:
     static bool canAppend(const QString& path);
 
 private:
-    QFile file_;
+    host::NativeFile file_;
 };
 
 } // namespace cuberefresh

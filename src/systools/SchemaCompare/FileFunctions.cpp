@@ -2,6 +2,7 @@
 
 #include "Core.h"
 
+#include "host/CodePage.h"
 #include "host/Error.h"
 
 #include <QDir>
@@ -9,9 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <cerrno>
 #include <cmath>
-#include <iconv.h>
 
 namespace {
 
@@ -24,54 +23,16 @@ constexpr std::uint32_t PathFileAccessError = 75;
 constexpr std::uint32_t PathNotFound = 76;
 constexpr std::uint32_t InputPastEnd = 62;
 
-// Converts between UTF-8 and Windows-1252 with iconv. A character that the target lacks becomes
-// "?" (towards the code page) or keeps its byte value as a Latin-1 character (from the five byte
-// values the code page leaves undefined), so no text is ever dropped.
-QByteArray convert(const QByteArray& input, const char* to, const char* from, bool towardsAnsi)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw host::Error(PathFileAccessError, QStringLiteral("The Windows-1252 code page is not available"), Source);
-    QByteArray output;
-    output.reserve(input.size() + input.size() / 4 + 16);
-    char* in = const_cast<char*>(input.constData());
-    size_t inLeft = size_t(input.size());
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* out = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
-        output.append(buffer, qsizetype(out - buffer));
-        if (done != size_t(-1) || errno == E2BIG)
-            continue;
-        // An unconvertible or broken sequence: replace one character and go on after it.
-        if (towardsAnsi) {
-            output.append('?');
-            size_t skip = 1;
-            while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80)
-                ++skip;
-            in += skip;
-            inLeft -= skip;
-        } else {
-            output.append(QString(QChar(static_cast<unsigned char>(*in))).toUtf8());
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return output;
-}
-
 } // namespace
 
 QByteArray ToAnsi(const QString& text)
 {
-    return convert(text.toUtf8(), "WINDOWS-1252", "UTF-8", true);
+    return host::toWindows1252(text, host::Unmappable::QuestionMark);
 }
 
-QString FromAnsi(const QByteArray& bytes)
+QString FromAnsi(QByteArrayView bytes)
 {
-    return QString::fromUtf8(convert(bytes, "UTF-8", "WINDOWS-1252", false));
+    return host::fromWindows1252(bytes);
 }
 
 bool FileExists(const QString& path)
@@ -232,7 +193,7 @@ QString TextFileReader::ReadLine()
     qsizetype end = pos_;
     while (end < data_.size() && data_.at(end) != '\r' && data_.at(end) != '\n')
         ++end;
-    const QString line = FromAnsi(data_.mid(pos_, end - pos_));
+    const QString line = FromAnsi(QByteArrayView(data_).sliced(pos_, end - pos_));
     pos_ = end;
     if (pos_ < data_.size()) {
         if (data_.at(pos_) == '\r' && pos_ + 1 < data_.size() && data_.at(pos_ + 1) == '\n')

@@ -46,9 +46,9 @@ QString FolderSizeText(const QString& path);
 QString SizeText(std::int64_t bytes);
 
 // Windows-1252 text of files exchanged with outside programs. Characters the code page lacks
-// become "?".
+// become "?"; every byte reads as one character and writes back as the same byte.
 QByteArray ToAnsi(const QString& text);
-QString FromAnsi(const QByteArray& bytes);
+QString FromAnsi(QByteArrayView bytes);
 
 // Reads a text file line by line, the way the splitters walk an export: AtEnd() turns True as soon
 // as the last line has been read.

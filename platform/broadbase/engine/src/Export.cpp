@@ -3,9 +3,9 @@
 #include "Catalog.h"
 #include "ColumnTypes.h"
 #include "Lexer.h"
-#include "broadbase/AnsiText.h"
 #include "broadbase/OwnerFiles.h"
 #include "broadbase/ServerError.h"
+#include "host/Windows1252.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,7 +48,7 @@ class ExportFile {
 public:
     ExportFile(const std::filesystem::path& path) : path_(path) {}
 
-    void line(const std::string& text) { content_ += toAnsi(text) + "\r\n"; }
+    void line(const std::string& text) { content_ += host::windows1252::fromUtf8(text) + "\r\n"; }
 
     void write() const
     {

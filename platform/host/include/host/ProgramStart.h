@@ -24,7 +24,8 @@ public:
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
-    // The arguments after the program's name, as the system handed them.
+    // The arguments after the program's name, as the system handed them; bytes that are not UTF-8
+    // are kept (see host/NativeNames.h), so that a path names the file it named.
     const QStringList& arguments() const { return arguments_; }
 
     // The arguments joined into the program's command line by `join`. When join refuses an argument

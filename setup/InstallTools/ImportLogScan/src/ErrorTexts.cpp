@@ -2,7 +2,7 @@
 
 #include "importlogscan/Windows1252.h"
 
-#include <QFile>
+#include "host/NativeNames.h"
 
 namespace importlogscan {
 
@@ -20,7 +20,7 @@ const QStringList& activeErrorTexts(const Globals& globals)
 bool LoadErrorTexts(Globals& globals, QString* failure)
 {
     globals.errorTexts.clear();
-    QFile file(globals.errorTextsFile);
+    host::NativeFile file(globals.errorTextsFile);
     if (!file.open(QIODevice::ReadOnly)) {
         if (failure)
             *failure = file.errorString();

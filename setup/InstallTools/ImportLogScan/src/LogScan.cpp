@@ -2,6 +2,8 @@
 
 #include "importlogscan/Windows1252.h"
 
+#include "host/NativeNames.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -292,7 +294,7 @@ private:
 LogScan scanLogFile(const QString& path, const QStringList& errorTexts)
 {
     LogScan scan;
-    scan.file = std::make_unique<QFile>(path);
+    scan.file = std::make_unique<host::NativeFile>(path);
     if (!scan.file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         scan.failure = scan.file->errorString();
         return scan;

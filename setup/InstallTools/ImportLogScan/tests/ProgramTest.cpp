@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include "ProgramRun.h"
+#include "BytesFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,34 @@ TEST(Program, WithoutADisplayItSaysSoAndEnds)
     host::testsupport::expectItNeedsADisplay(
         QStringLiteral(IMPORTLOGSCAN_PROGRAM), {{QStringLiteral("/SearchFile"), log}},
         QStringLiteral("ImportLogScan: needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY)\n"));
+}
+
+// A log and an error texts file named by bytes that are not UTF-8 (a Latin-1 name on a UTF-8 system)
+// are the files read.
+TEST(Program, FilesNamedByBytesThatAreNotUtf8AreTheFilesRead)
+{
+    host::testsupport::BytesFolder files;
+    files.write("caf\xE9.log", "line\r\nSQLException here\r\n");
+    files.write("erreurs \xE9.txt", "here\r\n");
+    const struct {
+        QList<QByteArray> arguments;
+        int exitStatus;
+    } cases[] = {
+        {{"/SearchFile", files.path("caf\xE9.log")}, 0},
+        {{"-SearchFile=" + files.path("caf\xE9.log"), "/ErrorsFile", files.path("erreurs \xE9.txt")}, 0},
+        {{"/SearchFile", files.path("absent \xE9.log")}, 1},
+    };
+    QProcessEnvironment offscreen;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const host::testsupport::ProgramRun run =
+            host::testsupport::runWithArgumentBytes(QStringLiteral(IMPORTLOGSCAN_PROGRAM), c.arguments, offscreen);
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitStatus, c.exitStatus) << run.standardError.toStdString();
+        EXPECT_EQ(run.standardError.contains(QStringLiteral("could not be read: No such file or directory")),
+                  c.exitStatus != 0)
+            << run.standardError.toStdString();
+    }
+    EXPECT_EQ(files.names(), (QList<QByteArray>{"caf\xE9.log", "erreurs \xE9.txt"}));
 }

@@ -1,6 +1,7 @@
 #include "cubedefwriter/DocumentFile.h"
 
 #include "host/Environment.h"
+#include "host/NativeNames.h"
 #include "host/SystemError.h"
 
 #include <QDir>
@@ -55,6 +56,18 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+// True for a name that Qt's own file classes cannot carry: one whose bytes are not UTF-8.
+bool onlyItsBytesName(const QString& path)
+{
+    return host::encodeNativeName(path) != QFile::encodeName(path);
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat status {};
+    return ::stat(host::encodeNativeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString& error)
@@ -77,13 +90,17 @@ DocumentFile::~DocumentFile()
 {
     closeFd(targetFd_);
     closeFd(stagedFd_);
+    if (!besideName_.isEmpty()) {
+        closeFd(fd_);
+        ::unlink(besideName_.constData());
+    }
 }
 
 bool DocumentFile::isDevice(const QString& path)
 {
     // A pipe, /dev/stdout or a terminal cannot be replaced by renaming a new file onto it.
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    return ::stat(host::encodeNativeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 bool DocumentFile::failed(int systemError, QFileDevice::FileError kind)
@@ -106,12 +123,14 @@ bool DocumentFile::open()
     if (path_.isEmpty())
         return failed(ENOENT, QFileDevice::OpenError);
     if (isDevice(path_)) {
-        device_ = std::make_unique<QFile>(path_);
+        device_ = std::make_unique<host::NativeFile>(path_);
         if (!device_->open(QIODevice::WriteOnly))
             return failedWith(*device_);
         fd_ = device_->handle();
         return true;
     }
+    if (onlyItsBytesName(path_))
+        return openBesideByBytes();
     replacement_ = std::make_unique<QSaveFile>(path_);
     if (replacement_->open(QIODevice::WriteOnly)) {
         fd_ = replacement_->handle();
@@ -120,13 +139,43 @@ bool DocumentFile::open()
     failedWith(*replacement_);
     replacement_.reset();
     // A folder that takes no new file: an existing document the user may write is written in place.
-    return QFileInfo(path_).isFile() && openInPlace();
+    return isRegularFile(path_) && openInPlace();
+}
+
+bool DocumentFile::openBesideByBytes()
+{
+    // What the save file does, done by the bytes of the name: a new file beside the target, with
+    // the target's permissions (a new document's: 0666 less the umask), that takes the target's
+    // place when it is complete.
+    const QByteArray target = host::encodeNativeName(path_);
+    QByteArray beside = target + ".XXXXXX";
+    const int descriptor = ::mkostemp(beside.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        const int error = errno;
+        // A folder that takes no new file: an existing document the user may write is written in place.
+        if ((error == EACCES || error == EPERM || error == EROFS) && isRegularFile(path_))
+            return openInPlace();
+        return failed(error, QFileDevice::OpenError);
+    }
+    struct stat status {};
+    mode_t permissions = 0;
+    if (::stat(target.constData(), &status) == 0) {
+        permissions = status.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        permissions = 0666 & ~mask;
+    }
+    ::fchmod(descriptor, permissions);
+    besideName_ = beside;
+    fd_ = descriptor;
+    return true;
 }
 
 bool DocumentFile::openInPlace()
 {
     // Opened without truncating: the target keeps its content until the new one is complete.
-    targetFd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+    targetFd_ = ::open(host::encodeNativeName(path_).constData(), O_WRONLY | O_CLOEXEC);
     if (targetFd_ < 0)
         return failed(errno, QFileDevice::OpenError);
     QByteArray staged = QFile::encodeName(QDir(host::tempFolder()).filePath(QStringLiteral("tqdXXXXXX")));
@@ -192,12 +241,29 @@ bool DocumentFile::copyIntoTarget()
     return closing == 0 || failed(errno);
 }
 
+bool DocumentFile::commitBeside(int fd)
+{
+    // The new file takes the target's place only once it is on disk whole; on failure the
+    // destructor removes it.
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    if (::close(fd) != 0 || ::rename(besideName_.constData(), host::encodeNativeName(path_).constData()) != 0)
+        return failed(errno);
+    besideName_.clear();
+    return true;
+}
+
 bool DocumentFile::commit()
 {
     if (fd_ < 0)
         return failed(EBADF);
     const bool flushed = flushBuffer();
     const int fd = std::exchange(fd_, -1);
+    if (!besideName_.isEmpty())
+        return flushed && commitBeside(fd);
     if (!flushed)
         return false;
     if (stagedFd_ >= 0)

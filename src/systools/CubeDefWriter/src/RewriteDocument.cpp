@@ -7,6 +7,7 @@
 #include "cubedefwriter/DocumentFile.h"
 
 #include "host/Environment.h"
+#include "host/NativeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +60,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     // 1: the finished document. Reading back a pipe or a device would wait for ever.
     if (DocumentFile::isDevice(document))
         return fail(openingDocument + document + QStringLiteral(" It is not a regular file."));
-    QFile input(document);
+    host::NativeFile input(document);
     if (!input.open(QIODevice::ReadOnly))
         return fail(described(openingDocument, document, input));
 

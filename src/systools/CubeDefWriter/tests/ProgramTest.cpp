@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "ProgramRun.h"
+#include "BytesFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tqdtest;
@@ -193,4 +195,36 @@ TEST(Program, WithoutADisplayTheWizardSaysHowToRunUnattendedAndEnds)
         {{}, {QStringLiteral("-machine")}, {QStringLiteral("-style"), QStringLiteral("fusion")}},
         QStringLiteral("CubeDefWriter: needs a display for its window, and none is set (DISPLAY, WAYLAND_DISPLAY); to run "
                        "it unattended: CubeDefWriter -machine <server> -databasename <database> -file <document>\n"));
+}
+
+// A document named by bytes that are not UTF-8 (a Latin-1 name on a UTF-8 system) is the file
+// written, whether it is new or takes the place of one that was there, with that one's permissions.
+TEST(Program, ADocumentNamedByBytesThatAreNotUtf8IsTheFileWritten)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir folder;
+    const QByteArray expected = expectedDocument(folder.path());
+    host::testsupport::BytesFolder files;
+    const auto run = [&](const QByteArray& name) {
+        QList<QByteArray> arguments;
+        for (const QString& argument : exportArguments(QString()).mid(0, 5))
+            arguments.append(argument.toUtf8());
+        arguments.append(files.path(name));
+        return host::testsupport::runWithArgumentBytes(QStringLiteral(CUBEDEFWRITER_PROGRAM), arguments);
+    };
+    const host::testsupport::ProgramRun made = run("new \xE9.tqd");
+    EXPECT_EQ(made.exitStatus, 0) << made.standardError.toStdString();
+    EXPECT_EQ(files.read("new \xE9.tqd"), expected);
+
+    files.write("old \xE9.tqd", "the previous document\r\n");
+    ASSERT_EQ(::chmod(files.path("old \xE9.tqd").constData(), 0640), 0);
+    const host::testsupport::ProgramRun replaced = run("old \xE9.tqd");
+    EXPECT_EQ(replaced.exitStatus, 0) << replaced.standardError.toStdString();
+    EXPECT_EQ(files.read("old \xE9.tqd"), expected);
+    struct stat status {};
+    ASSERT_EQ(::stat(files.path("old \xE9.tqd").constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(files.names(), (QList<QByteArray>{"new \xE9.tqd", "old \xE9.tqd"}));
 }

@@ -1,6 +1,7 @@
 #include "OlapFixture.h"
 
 #include "ProgramRun.h"
+#include "BytesFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,4 +121,24 @@ TEST(Program, AnUnattendedRunPrintsOnlyItsOwnMessages)
         EXPECT_EQ(unnamed.standardError.toStdString(),
                   "CubeRefresh: Please specify outputfile name for log information, option  '-logfile <logfile>'\n");
     }
+}
+
+// A log and a list of cubes named by bytes that are not UTF-8 (a Latin-1 name on a UTF-8 system) are
+// the files written and read, and no file of another name is made.
+TEST(Program, ALogAndANameListNamedByBytesThatAreNotUtf8AreTheFilesUsed)
+{
+    TemporaryRepository repository;
+    repository.write(QStringLiteral("srv"), QStringLiteral("1-retail.json"), retailDocument());
+    host::testsupport::BytesFolder files;
+    files.write("cubes \xE9.txt", "Sales\r\nStock\r\n");
+    const host::testsupport::ProgramRun run = host::testsupport::runWithArgumentBytes(
+        QStringLiteral(CUBEREFRESH_PROGRAM), {"-machine", "srv", "-database", "Retail", "-logfile",
+                                              files.path("journal \xE9.log"), "-icube", files.path("cubes \xE9.txt")});
+    EXPECT_TRUE(run.normalExit);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError.toStdString();
+    EXPECT_EQ(files.names(), (QList<QByteArray>{"cubes \xE9.txt", "journal \xE9.log"}));
+    const QStringList lines = logLines(files.read("journal \xE9.log"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" Processing cubes and dimensions finished")));
+    EXPECT_EQ(cubeState(QStringLiteral("srv"), QStringLiteral("Retail"), QStringLiteral("Both")), 1);
 }

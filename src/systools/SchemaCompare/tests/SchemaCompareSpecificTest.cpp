@@ -171,6 +171,39 @@ TEST_F(DiffRuns, FoldersAreComparedByTheirShortNamesBelowThePreparedFolder)
     EXPECT_THROW(RunOverallDiff(PreparedFolder() + QStringLiteral("/none"), originals, report), host::Error);
 }
 
+// Two exports that differ in one byte only, a byte the code page leaves unused among them, split into
+// object files that keep that byte, so the comparison finds the difference.
+TEST_F(DiffRuns, ExportsThatDifferInOneByteSplitIntoFilesThatKeepItAndCompareUnequal)
+{
+    const QByteArray unused[] = {"\x81", "\x8D", "\x8F", "\x90", "\x9D"};
+    const QByteArray others[] = {"\x8D", "\x8F", "\x90", "\x9D", "?"};
+    for (std::size_t i = 0; i < std::size(unused); ++i) {
+        SCOPED_TRACE(unused[i].toHex().toStdString());
+        const auto exportWith = [this](const QString& name, const QByteArray& byte) {
+            const QString folder = area.folder(name + QStringLiteral("/S"));
+            putFile(folder + QStringLiteral("/tables.sql"),
+                    "CREATE TABLE \"S\".\"T\" (\r\n  \"A" + byte + "\" INTEGER\r\n)\r\n/\r\n");
+            putFile(folder + QStringLiteral("/scripts.sql"),
+                    "CREATE OR REPLACE SCRIPT \"S\".\"X\"\r\nAS\r\nsql.output(\"" + byte + "\");\r\n/\r\n");
+            return folder;
+        };
+        ResetWorkFolder();
+        CreatePreparedFolder();
+        const QString side = PreparedFolder() + QStringLiteral("/host");
+        const QString originals = PreparedFolder() + QStringLiteral("/Original");
+        SplitExportFolder(exportWith(QStringLiteral("one"), unused[i]), side + QStringLiteral("/Schema.S"));
+        SplitExportFolder(exportWith(QStringLiteral("two"), others[i]), originals + QStringLiteral("/Schema.S"));
+        EXPECT_EQ(fileBytes(side + QStringLiteral("/Schema.S/TABLE.T")),
+                  "CREATE TABLE \"S\".\"T\" (\r\n  \"A" + unused[i] + "\" INTEGER\r\n)\r\n");
+        EXPECT_EQ(fileBytes(side + QStringLiteral("/Schema.S/SCRIPT.X")), "sql.output(\"" + unused[i] + "\");\r\n");
+        const QString report = ReportFolder() + QStringLiteral("/OverallDiffReport.txt");
+        RunOverallDiff(side, originals, report);
+        const QByteArray text = fileBytes(report);
+        EXPECT_TRUE(text.contains("< sql.output(\"" + unused[i] + "\");")) << text.toStdString();
+        EXPECT_TRUE(text.contains(">   \"A" + others[i] + "\" INTEGER")) << text.toStdString();
+    }
+}
+
 TEST_F(DiffRuns, TheHeaderGoesBeforeTheReportsLinesWhichAllEndWithALineBreak)
 {
     const QString report = ReportFolder() + QStringLiteral("/OverallDiffReport.txt");

@@ -19,6 +19,7 @@ namespace tqd {
 //   the document is written to a file of the temporary folder first; once complete, room for it
 //   is reserved in the target before a byte of the target changes, and then it is copied in;
 // - a target that is a pipe, a terminal or another device is written where it is, as it comes.
+// A target whose name is not UTF-8 is reached by the bytes of its name, in every way.
 // Every failure carries the system's own text for its cause ("No space left on device").
 class DocumentFile {
 public:
@@ -42,6 +43,8 @@ public:
 
 private:
     bool openInPlace();
+    bool openBesideByBytes();
+    bool commitBeside(int fd);
     bool flushBuffer();
     bool copyIntoTarget();
     bool failed(int systemError, QFileDevice::FileError kind = QFileDevice::WriteError);
@@ -56,6 +59,8 @@ private:
     // Where the bytes go while the document is written.
     int fd_ = -1;
     QByteArray buffer_;
+    // The name, in bytes, of a new file beside a target that Qt's save file cannot name.
+    QByteArray besideName_;
     QFileDevice::FileError error_ = QFileDevice::NoError;
     QString errorString_;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+#include <QStringView>
+
+// The system hands programs their arguments, and keeps file names, as bytes. Qt reads such bytes
+// as UTF-8, and a byte that is not part of UTF-8 (0xE9 of a Latin-1 name, say) becomes the
+// replacement character, so the name no longer names its file. These read every byte: UTF-8 where
+// the bytes are UTF-8, and each other byte as the character U+DC00 plus its value (a lone half of
+// a surrogate pair, which UTF-8 never yields), so the bytes come back exactly as they were given.
+namespace host {
+
+QString decodeNativeName(QByteArrayView bytes);
+QByteArray encodeNativeName(QStringView name);
+
+// A file opened by the bytes of its name: a name read with decodeNativeName opens the file those
+// bytes name. Opening works as QFile's does (a file that is made gets the permissions 0666 less the
+// umask; a failure gives the system's text in errorString()); the rest is QFile's own.
+class NativeFile : public QFile {
+public:
+    using QFile::QFile;
+    using QFile::open;
+    bool open(OpenMode mode) override;
+    QString fileName() const override;
+
+private:
+    QString openedName_;  // the name of a file opened by its bytes, which QFile does not keep
+};
+
+} // namespace host
