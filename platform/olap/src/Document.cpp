@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace olap::detail {
 
 namespace {
@@ -38,20 +40,42 @@ void DatabaseDocument::addProcessable(ProcessInfo* info)
     processables_.insert(info->key, info);
 }
 
-std::shared_ptr<DatabaseDocument> DatabaseDocument::changedReading(const QString& source)
+DatabaseDocument& DatabaseDocument::currentReading(const QString& source)
 {
     const FileStamp stamp = stampOf(filePath_);
-    if (stamp == loadedStamp && stamp.size >= 0)
-        return nullptr;
-    const QByteArray bytes = readDocumentFile(filePath_, source);
-    if (bytes == loadedBytes) {
-        loadedStamp = stamp;
-        return nullptr;
+    if (stamp.size >= 0 && stamp == loadedStamp) {
+        readStates(source);
+        return newer_ ? *newer_ : *this;
     }
-    auto fresh = buildDocument(filePath_, parseDocument(filePath_, bytes, source), source);
-    fresh->loadedBytes = bytes;
-    fresh->loadedStamp = stamp;
-    return fresh;
+    if (failedReading_ && stamp == failedStamp_)
+        throw OlapError(failedReading_->code(), failedReading_->description(), source);
+    try {
+        const QByteArray bytes = readDocumentFile(filePath_, source);
+        if (bytes != loadedBytes) {
+            auto fresh = buildDocument(filePath_, parseDocument(filePath_, bytes, source), source);
+            // The new reading takes up the whole journal; this object then reads on from where it
+            // ended, for both readings.
+            fresh->readStates(source);
+            for (ProcessInfo* info : std::as_const(processables_)) {
+                if (const ProcessInfo* other = fresh->processable(info->key)) {
+                    info->state = other->state;
+                    info->lastProcessed = other->lastProcessed;
+                    info->error = other->error;
+                }
+            }
+            journal_ = fresh->journal_;
+            loadedBytes = bytes;
+            newer_ = std::move(fresh);
+        }
+        loadedStamp = stamp;
+        failedReading_.reset();
+    } catch (const OlapError& error) {
+        failedReading_ = error;
+        failedStamp_ = stamp;
+        throw;
+    }
+    readStates(source);
+    return newer_ ? *newer_ : *this;
 }
 
 void DatabaseDocument::readStates(const QString& source)
@@ -60,9 +84,11 @@ void DatabaseDocument::readStates(const QString& source)
         [this](const StateRecord& record) {
             // Objects that the document no longer holds are passed over.
             for (const QString& key : record.keys) {
-                if (ProcessInfo* info = processables_.value(key)) {
-                    info->state = record.state;
-                    info->lastProcessed = record.lastProcessed;
+                for (DatabaseDocument* reading : {this, newer_.get()}) {
+                    if (ProcessInfo* info = reading ? reading->processables_.value(key) : nullptr) {
+                        info->state = record.state;
+                        info->lastProcessed = record.lastProcessed;
+                    }
                 }
             }
         },
@@ -71,26 +97,7 @@ void DatabaseDocument::readStates(const QString& source)
 
 void DatabaseDocument::refreshStates(const QString& source)
 {
-    if (auto fresh = changedReading(source)) {
-        fresh->readStates(source);
-        adoptStates(*fresh);
-    } else {
-        readStates(source);
-    }
-}
-
-void DatabaseDocument::adoptStates(const DatabaseDocument& fresh)
-{
-    for (ProcessInfo* info : std::as_const(processables_)) {
-        if (const ProcessInfo* other = fresh.processable(info->key)) {
-            info->state = other->state;
-            info->lastProcessed = other->lastProcessed;
-            info->error = other->error;
-        }
-    }
-    loadedBytes = fresh.loadedBytes;
-    loadedStamp = fresh.loadedStamp;
-    journal_ = fresh.journal_;
+    currentReading(source);
 }
 
 void DatabaseDocument::recordProcessed(const std::vector<ProcessInfo*>& processed, const QDateTime& now,
@@ -102,17 +109,38 @@ void DatabaseDocument::recordProcessed(const std::vector<ProcessInfo*>& processe
     const mode_t permissions = journalPermissions(*this);
     journal_.append(record, permissions, source);
     for (ProcessInfo* info : processed) {
-        info->state = record.state;
-        info->lastProcessed = now;
+        for (ProcessInfo* same : {info, processables_.value(info->key)}) {
+            if (same) {
+                same->state = record.state;
+                same->lastProcessed = now;
+            }
+        }
     }
-    if (!journal_.wantsRewrite())
+    if (rewriteFailed_ || !journal_.wantsRewrite())
         return;
     // The latest state of every object that the journal names and the document still holds.
+    const DatabaseDocument& current = newer_ ? *newer_ : *this;
     std::vector<StateRecord> latest;
     for (const QString& key : journal_.keys())
-        if (const ProcessInfo* info = processables_.value(key))
+        if (const ProcessInfo* info = current.processable(key))
             latest.push_back({info->state, info->lastProcessed, {key}});
-    journal_.rewrite(latest, permissions, source);
+    // The processing is on disk by now: a journal that cannot be written anew stays as it is, longer
+    // than it need be, and is written anew by a later connection.
+    try {
+        journal_.rewrite(latest, permissions, source);
+    } catch (const OlapError& error) {
+        rewriteFailed_ = true;
+        warnings_.emplace_back(error.code(),
+                               QStringLiteral("The processing was recorded, but its journal could not be "
+                                              "compacted (this is tried again at the next connection): %1")
+                                   .arg(error.description()),
+                               error.source());
+    }
+}
+
+std::vector<OlapError> DatabaseDocument::takeWarnings()
+{
+    return std::exchange(warnings_, {});
 }
 
 } // namespace olap::detail

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,22 +135,24 @@ public:
     void addProcessable(ProcessInfo* info);
     ProcessInfo* processable(const QString& key) const { return processables_.value(key); }
 
-    // A new reading of the document when it differs on disk from the one this object was built
-    // from (rewritten or replaced by someone), else none. The file is looked at, not read, unless
-    // it changed.
-    std::shared_ptr<DatabaseDocument> changedReading(const QString& source);
+    // The reading that processing goes by: this one, or the latest reading of the document when it
+    // changed on disk since this one was built (rewritten or replaced by someone), so that the
+    // objects it holds and the checks of processing are those of the document as it now is. The
+    // document is looked at, and read again only when it changed since it was last read: once per
+    // change, also when the new reading fails. The states are brought up to date.
+    DatabaseDocument& currentReading(const QString& source);
     // Takes up the processing states written since this object last looked (all of them the first
     // time): the states of the document are those of its journal where it names the object.
     void readStates(const QString& source);
     // Brings the processing states up to date with the repository, so that processing done by
     // another program shows. The structure read at Connect stays as it was.
     void refreshStates(const QString& source);
-    // Takes the states of a fresh reading of the same document, together with its bytes and how
-    // far it read the journal.
-    void adoptStates(const DatabaseDocument& fresh);
-    // Writes that processing set these objects to state 1 at `now`, and sets them here. The caller
-    // holds the document's lock and has read the states under it.
+    // Writes that processing set these objects of the current reading to state 1 at `now`, and
+    // sets them here. The caller holds the document's lock and has read the states under it.
     void recordProcessed(const std::vector<ProcessInfo*>& processed, const QDateTime& now, const QString& source);
+    // The faults met in the upkeep of the repository files that did not fail the processing that
+    // met them, each once; the call hands them over.
+    std::vector<OlapError> takeWarnings();
 
 private:
     QString filePath_;
@@ -158,6 +161,16 @@ private:
     std::deque<LevelData> levels_;
     QHash<QString, ProcessInfo*> processables_;
     StateJournal journal_;
+    // The latest reading when the document changed after this one was built; its states follow
+    // this object's journal.
+    std::shared_ptr<DatabaseDocument> newer_;
+    // A new reading that failed, and the stamp of the file it was made from: the same file is not
+    // read again to fail again.
+    std::optional<OlapError> failedReading_;
+    FileStamp failedStamp_;
+    // Writing the journal anew is upkeep: once it failed, this connection leaves it to a later one.
+    bool rewriteFailed_ = false;
+    std::vector<OlapError> warnings_;
 };
 
 } // namespace olap::detail

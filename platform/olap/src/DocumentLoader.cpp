@@ -514,14 +514,12 @@ Json parseDocument(const QString& filePath, const QByteArray& bytes, const QStri
 {
     try {
         return Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::parse_error& e) {
-        // The parser's text starts with its own tag in brackets, of no use to a reader.
-        QString what = QString::fromUtf8(e.what());
-        const qsizetype tagEnd = what.indexOf(QLatin1String("] "));
-        if (what.startsWith(QLatin1Char('[')) && tagEnd > 0)
-            what = what.mid(tagEnd + 2);
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number beyond the range of a number: the document is not JSON as
+        // this server reads it.
         throw OlapError(ErrorCode::DocumentMalformed,
-                        QStringLiteral("OLAP database document '%1': not valid JSON: %2").arg(filePath, what),
+                        QStringLiteral("OLAP database document '%1': not valid JSON: %2")
+                            .arg(filePath, jsonFaultText(e, bytes.constBegin(), bytes.constEnd())),
                         source);
     }
 }
@@ -530,7 +528,13 @@ std::shared_ptr<DatabaseDocument> buildDocument(const QString& filePath, const J
 {
     auto doc = std::make_shared<DatabaseDocument>(filePath);
     DocumentReader reader(filePath, source);
-    Loader(reader, *doc).load(root);
+    try {
+        Loader(reader, *doc).load(root);
+    } catch (const Json::exception& e) {
+        // Every value is checked before it is taken, so the library has nothing to object to; should
+        // it, the document is still what the fault lies in.
+        reader.fail(jsonFaultText(e, nullptr, nullptr));
+    }
     return doc;
 }
 

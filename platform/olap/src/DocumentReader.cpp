@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace olap::detail {
 
@@ -20,6 +21,59 @@ QString jsonTypeText(const Json& value)
     case Json::value_t::number_float: return QStringLiteral("a number with a fraction");
     default: return QStringLiteral("a value of another kind");
     }
+}
+
+namespace {
+
+// Finds where the parser stops on a text: a reader of the events that takes every value and
+// keeps the place of the fault.
+class FaultPlace final : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token, const Json::exception&) override
+    {
+        start = position > token.size() ? position - token.size() : 0;
+        found = true;
+        return false;
+    }
+
+    bool found = false;
+    std::size_t start = 0; // where the token at fault begins, in bytes from the start
+};
+
+} // namespace
+
+QString jsonFaultText(const Json::exception& fault, const char* begin, const char* end, bool oneLine)
+{
+    QString text = QString::fromUtf8(fault.what());
+    const qsizetype tagEnd = text.indexOf(QLatin1String("] "));
+    if (text.startsWith(QLatin1Char('[')) && tagEnd > 0)
+        text = text.mid(tagEnd + 2);
+    if (dynamic_cast<const Json::parse_error*>(&fault) || begin == end)
+        return text; // the parser's text names the line and column itself
+    FaultPlace place;
+    Json::sax_parse(begin, end, &place);
+    if (!place.found)
+        return text;
+    // Lines and columns count from 1; the column is that of the token's first character.
+    const std::string_view before(begin, std::min<std::size_t>(place.start, std::size_t(end - begin)));
+    const std::size_t lineEnd = before.rfind('\n');
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const std::size_t column = 1 + (lineEnd == std::string_view::npos ? before.size() : before.size() - lineEnd - 1);
+    if (oneLine)
+        return QStringLiteral("%1 at column %2").arg(text).arg(column);
+    return QStringLiteral("%1 at line %2, column %3").arg(text).arg(line).arg(column);
 }
 
 bool isValidName(const QString& name)

@@ -93,6 +93,11 @@ private:
 };
 
 QString jsonTypeText(const Json& value);
+// The text of a fault that the JSON library raised over the text from begin to end, without the
+// library's tag, and with the place of the fault ("at line 3, column 20") where the library's own
+// text leaves it out (a number beyond the range of a number): "at column 20" for a text of one
+// line. An empty text: no place.
+QString jsonFaultText(const Json::exception& fault, const char* begin, const char* end, bool oneLine = false);
 // A name that can stand in a repository: not empty, without control characters.
 bool isValidName(const QString& name);
 

@@ -57,6 +57,11 @@ void DatabaseDimensionNode::Process(int processType)
 
 // Database
 
+std::vector<OlapError> DatabaseNode::takeWarnings()
+{
+    return doc_->takeWarnings();
+}
+
 OlapObjectList<OlapStore> DatabaseNode::ChildStores() const
 {
     return doc_->indexedList<OlapStore>(cubes, QStringLiteral("the cubes of the database '%1'").arg(name), cubeIndex_);

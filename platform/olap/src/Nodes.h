@@ -215,6 +215,7 @@ public:
     OlapObjectList<OlapDimension> Dimensions() const override;
     OlapObjectList<OlapRole> Roles() const override;
     OlapObjectList<OlapDataSource> DataSources() const override;
+    std::vector<OlapError> takeWarnings() override;
 
     QString name, description;
     std::vector<CubeNode*> cubes;

@@ -31,14 +31,15 @@ QString serverFolder(const QString& root, const QString& name)
 }
 
 // The database documents of a server folder, in the order of their file names. A name that
-// points nowhere is kept, so that Connect reports it rather than passing over a database.
+// points nowhere, or to a folder, is kept, so that Connect reports it rather than passing over a
+// database.
 QStringList documentPaths(const QString& folder)
 {
     QStringList paths;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::System, QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {QStringLiteral("*.json")}, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries)
-        if (entry.isFile() || (entry.isSymLink() && !entry.exists()))
+        if (entry.isFile() || entry.isDir() || (entry.isSymLink() && !entry.exists()))
             paths.append(entry.filePath());
     return paths;
 }

@@ -44,10 +44,9 @@ void processUnderLock(DatabaseDocument& doc, const QString& key, const QString& 
     const QString& path = doc.filePath();
     DocumentLock lock(path, source);
     // The structure read at Connect serves as long as the document is the same; the states are
-    // brought up to date under the lock, so that no other program's processing is missed.
-    const std::shared_ptr<DatabaseDocument> fresh = doc.changedReading(source);
-    DatabaseDocument& current = fresh ? *fresh : doc;
-    current.readStates(source);
+    // brought up to date under the lock, so that no other program's processing is missed. Once the
+    // document changed, what it holds now decides.
+    DatabaseDocument& current = doc.currentReading(source);
     ProcessInfo* target = current.processable(key);
     if (!target)
         throw OlapError(ErrorCode::ObjectGone,
@@ -57,9 +56,7 @@ void processUnderLock(DatabaseDocument& doc, const QString& key, const QString& 
     const std::vector<ProcessInfo*> processed = plan(*target);
     checkDocumentWritable(path, source);
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
-    current.recordProcessed(processed, now, source);
-    if (fresh)
-        doc.adoptStates(*fresh);
+    doc.recordProcessed(processed, now, source);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include "olap/OlapError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -30,11 +33,37 @@ bool sameTime(const timespec& a, const timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// The new files that replacements of the file cut short left beside it: its name, a dot and the
+// six letters or digits that mkstemp puts in.
+void removeLeftoversOf(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QDir folder = target.dir();
+    const auto isMadeUp = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    };
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        const QStringView suffix = QStringView(name).mid(prefix.size());
+        if (std::all_of(suffix.begin(), suffix.end(), isMadeUp))
+            ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    }
+}
+
 } // namespace
 
 QByteArray readDocumentFile(const QString& path, const QString& source)
 {
     QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw OlapError(ErrorCode::DocumentUnreadable,
+                        QStringLiteral("Cannot read the OLAP database document '%1': it is a folder, not a file.")
+                            .arg(path),
+                        source);
     if (!file.open(QIODevice::ReadOnly))
         throw OlapError(ErrorCode::DocumentUnreadable,
                         QStringLiteral("Cannot read the OLAP database document '%1': %2.").arg(path, file.errorString()),
@@ -105,6 +134,7 @@ void syncFolderOf(const QString& path)
 void replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
                  const QString& source)
 {
+    removeLeftoversOf(path);
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());

@@ -37,7 +37,9 @@ void syncFolderOf(const QString& path);
 
 // Replaces a file as one step: the bytes go to a new file beside it, which is flushed to disk and
 // then renamed over the old one, so that a reader sees either the old file or the new one, never
-// a part. Raises RepositoryWriteFailed naming the file as `what`.
+// a part. Raises RepositoryWriteFailed naming the file as `what`. The caller holds the lock that
+// every replacement of this file is made under, so the new files that an earlier replacement cut
+// short left beside it are no one's: they are removed.
 void replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
                  const QString& source);
 

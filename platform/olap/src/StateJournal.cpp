@@ -1,5 +1,6 @@
 #include "StateJournal.h"
 
+#include "DocumentReader.h"
 #include "RepositoryFiles.h"
 #include "olap/OlapError.h"
 
@@ -42,13 +43,16 @@ QByteArray lineOf(const StateRecord& record)
 }
 
 // The record of one whole line; the problem in `problem` when the line is not one.
-bool recordOf(const char* begin, const char* end, StateRecord& record, QString& problem)
+bool readRecord(const char* begin, const char* end, StateRecord& record, QString& problem)
 {
     Line line;
     try {
         line = Line::parse(begin, end);
     } catch (const Line::parse_error&) {
         problem = QStringLiteral("it is not JSON");
+        return false;
+    } catch (const Line::exception& e) {
+        problem = QStringLiteral("it is not JSON: %1").arg(jsonFaultText(e, begin, end, true));
         return false;
     }
     if (!line.is_object() || line.size() != 3 || !line.contains("processState") || !line.contains("lastProcessed")
@@ -88,6 +92,18 @@ bool recordOf(const char* begin, const char* end, StateRecord& record, QString& 
     if (!ok)
         problem = QStringLiteral("\"objects\" must be a list of lists of names");
     return ok;
+}
+
+bool recordOf(const char* begin, const char* end, StateRecord& record, QString& problem)
+{
+    // Every value is checked before it is taken; should the library still object, the line is
+    // what the fault lies in.
+    try {
+        return readRecord(begin, end, record, problem);
+    } catch (const Line::exception& e) {
+        problem = jsonFaultText(e, nullptr, nullptr);
+        return false;
+    }
 }
 
 class Descriptor {

@@ -93,6 +93,19 @@ TEST(Connect, AnUnreadableDocumentFailsTheConnection)
     test::expectError(ErrorCode::NotConnected, [&] { server.ChildStores(); });
 }
 
+TEST(Connect, AFolderNamedLikeADocumentFailsTheConnectionSayingWhatItIs)
+{
+    TestRepository repository;
+    repository.write(QStringLiteral("srv"), QStringLiteral("a.json"), tinyDatabase);
+    const QString folder = repository.documentPath(QStringLiteral("srv"), QStringLiteral("b.json"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    OlapServer server;
+    const OlapError error =
+        test::expectError(ErrorCode::DocumentUnreadable, [&] { server.Connect(QStringLiteral("srv")); });
+    EXPECT_EQ(error.description(),
+              QStringLiteral("Cannot read the OLAP database document '%1': it is a folder, not a file.").arg(folder));
+}
+
 TEST(Connect, TwoDocumentsHoldingOneDatabaseNameAreRefused)
 {
     TestRepository repository;

@@ -16,6 +16,12 @@ struct Malformed {
 const Malformed malformedDocuments[] = {
     {"not JSON", R"({ "name": "Shop", })", {"not valid JSON: parse error at line 1, column 19"}},
     {"empty file", "", {"not valid JSON"}},
+    {"number beyond the range of a number",
+     "{ \"name\": \"Shop\",\n  \"cubes\": [ { \"name\": \"Sales\", \"estimatedRows\": 1e400 } ] }",
+     {"not valid JSON: number overflow parsing '1e400' at line 2, column 50"}},
+    {"negative number beyond the range of a number",
+     R"({ "name": "Shop", "cubes": [ { "name": "Sales", "customProperties": { "Rows": -2E+999 } } ] })",
+     {"not valid JSON: number overflow parsing '-2E+999' at line 1, column 79"}},
     {"not an object", R"([ 1, 2 ])", {"database: an object was expected, not a list (at /)"}},
     {"no name", R"({ "description": "x" })", {"database: the member \"name\" is missing"}},
     {"empty name", R"({ "name": "" })", {"\"name\" must not be empty"}},

@@ -3,24 +3,11 @@
 #include "TestRepository.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 using namespace olap;
 using olap::test::TestRepository;
 
 namespace {
-
-// The bytes this process has handed to write() so far, or -1 when the system does not tell.
-qint64 bytesWrittenByThisProcess()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^wchar: (\\d+)$"), QRegularExpression::MultilineOption)
-            .match(QString::fromLatin1(io.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
 
 // A database of `count` shared dimensions D0000, D0001, ... and one cube over the first of them.
 QByteArray databaseOfDimensions(int count)
@@ -63,16 +50,16 @@ protected:
 
 TEST_F(ProcessingStates, ProcessingAnObjectWritesTheSameFewBytesHoweverLargeTheDatabase)
 {
-    if (bytesWrittenByThisProcess() < 0)
+    if (test::processIoCount("wchar") < 0)
         GTEST_SKIP() << "the system does not count the bytes a process writes";
     const auto writtenFor = [&](int dimensions) {
         write(databaseOfDimensions(dimensions));
         QFile::remove(journal());
         const auto database = connect();
-        const qint64 before = bytesWrittenByThisProcess();
+        const qint64 before = test::processIoCount("wchar");
         database->Dimensions().Item(QStringLiteral("D0000"))->Process(ProcessFull);
         database->ChildStores().Item(QStringLiteral("C"))->Process(ProcessFull);
-        return bytesWrittenByThisProcess() - before;
+        return test::processIoCount("wchar") - before;
     };
     const qint64 small = writtenFor(2);
     const QByteArray largeDocument = databaseOfDimensions(2000);
@@ -180,6 +167,8 @@ TEST_F(ProcessingStates, AJournalLineThatIsNoRecordIsReported)
     } cases[] = {
         {"not json\n", "it is not JSON"},
         {R"({"processState":1,"objects":[]})" "\n", R"(an object of "processState", "lastProcessed" and "objects")"},
+        {R"({"processState":1e400,"lastProcessed":"2024-03-31T18:45:00Z","objects":[]})" "\n",
+         "it is not JSON: number overflow parsing '1e400' at column 17"},
         {R"({"processState":-1,"lastProcessed":"2024-03-31T18:45:00Z","objects":[]})" "\n", R"("processState" must be)"},
         {R"({"processState":1,"lastProcessed":"yesterday","objects":[]})" "\n", R"("lastProcessed" must be)"},
         {R"({"processState":1,"lastProcessed":"2024-03-31T18:45:00Z","objects":[["dimension",2]]})" "\n",

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace olap::test {
 
@@ -49,6 +50,17 @@ void TestRepository::installDemo(const QString& server)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         write(server, name, file.readAll());
     }
+}
+
+qint64 processIoCount(const char* field)
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^%1: (\\d+)$").arg(QLatin1String(field)), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(io.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 std::shared_ptr<OlapServer> connectTo(const QString& server)

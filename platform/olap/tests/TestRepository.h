@@ -34,6 +34,10 @@ private:
 
 std::shared_ptr<OlapServer> connectTo(const QString& server);
 
+// What the system counts for this process under `field` in /proc/self/io: "rchar" the bytes handed
+// to it by read(), "wchar" the bytes it handed to write(); -1 when the system does not count.
+qint64 processIoCount(const char* field);
+
 // Runs the call, which must raise an OlapError of the given code; returns the error.
 OlapError expectError(ErrorCode code, const std::function<void()>& call);
 

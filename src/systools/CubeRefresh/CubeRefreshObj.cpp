@@ -37,6 +37,7 @@ bool CubeRefreshObj::cube_refresh_selection(const std::shared_ptr<olap::OlapData
         batch_run_ = true;
     if (!errorfilename_.isEmpty() && !open_log_file())
         return false;
+    database_ = database;
     try {
         processed_any_ = false;
         log_message(quoted("Processing database '", database->Name()));
@@ -131,6 +132,7 @@ void CubeRefreshObj::process_shared_dimension(const std::shared_ptr<olap::OlapDi
     } catch (const host::Error& error) {
         logProcessError("Error during processing dimension '", name, error);
     }
+    log_warnings();
 }
 
 void CubeRefreshObj::process_cubes(const CubeSelection& selected_cubes)
@@ -165,6 +167,7 @@ void CubeRefreshObj::process_cube(const std::shared_ptr<olap::OlapCube>& cube)
     } catch (const host::Error& error) {
         logProcessError("Error during processing cube '", name, error);
     }
+    log_warnings();
 }
 
 void CubeRefreshObj::process_virtual_cubes(const olap::OlapObjectList<olap::OlapStore>& cubes,
@@ -190,6 +193,7 @@ void CubeRefreshObj::process_virtual_cube(const std::shared_ptr<olap::OlapCube>&
     } catch (const host::Error& error) {
         logProcessError("Error during processing virtual cube '", name, error);
     }
+    log_warnings();
 }
 
 bool CubeRefreshObj::hasSelectedSourceCube(const std::shared_ptr<olap::OlapCube>& virtualCube,
@@ -209,6 +213,13 @@ bool CubeRefreshObj::isSelectedCubeName(const QString& name, const CubeSelection
             return true;
     }
     return false;
+}
+
+void CubeRefreshObj::log_warnings()
+{
+    // What the library met in the upkeep of its files is told, but the step it met it in stands.
+    for (const olap::OlapError& warning : database_->takeWarnings())
+        log_message(warning.description() + QLatin1Char(' ') + warning.source());
 }
 
 void CubeRefreshObj::logProcessError(const char* heading, const QString& name, const host::Error& error)

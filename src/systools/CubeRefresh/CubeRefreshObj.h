@@ -77,7 +77,10 @@ private:
                                       const CubeSelection& selected_cubes);
     static bool isSelectedCubeName(const QString& name, const CubeSelection& selected_cubes);
     void logProcessError(const char* heading, const QString& name, const host::Error& error);
+    // Logs the faults that the OLAP library met without failing the step; they count as no failure.
+    void log_warnings();
 
+    std::shared_ptr<olap::OlapDatabase> database_;
     QString errorfilename_;
     QPointer<QObject> progres_window_;
     bool batch_run_ = false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "olap/OlapCustomProperties.h"
+#include "olap/OlapError.h"
 #include "olap/OlapObjectList.h"
 
 #include <QDateTime>
+#include <vector>
 
 namespace olap {
 
@@ -63,6 +65,11 @@ public:
 class OlapDatabase : public OlapStore {
 public:
     static constexpr const char* ViewName = "OlapDatabase";
+
+    // What went wrong in the upkeep of the database's repository files without failing the
+    // processing that met it (its journal of states could not be compacted), each fault once a
+    // connection; the call hands them over, so that the program can tell the user.
+    virtual std::vector<OlapError> takeWarnings() = 0;
 };
 
 class OlapCube : public OlapStore {

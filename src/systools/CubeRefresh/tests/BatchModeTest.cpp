@@ -232,6 +232,34 @@ TEST_F(BatchMode, AFailingStepIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(state("cube", "Sales", "Shop"), 1);
 }
 
+TEST_F(BatchMode, AJournalThatCannotBeCompactedIsToldOnceAndTheStepsStandDone)
+{
+    // A document whose name leaves no room for the longer name of a new journal beside it, and a
+    // journal of states due to be written anew: every step's line is added, the compaction fails.
+    const QString longServer = QStringLiteral("long");
+    const QString name = QString(243, QLatin1Char('r')) + QStringLiteral(".json");
+    repository.write(longServer, name, retailDocument());
+    QByteArray journal;
+    for (int i = 0; i < 70; ++i)
+        journal += R"({"processState":1,"lastProcessed":"2024-01-01T00:00:00Z","objects":[["dimension","Time"]]})" "\n";
+    repository.write(longServer, name + QStringLiteral(".states"), journal);
+
+    EXPECT_EQ(run({QStringLiteral("-machine"), longServer, QStringLiteral("-database"), QStringLiteral("Retail"),
+                   QStringLiteral("-logfile"), log, QStringLiteral("-allcubes")}),
+              exitSuccess);
+    const QStringList messages = loggedMessages();
+    const QStringList told = messages.filter(QStringLiteral("could not be compacted"));
+    ASSERT_EQ(told.size(), 1) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("The processing was recorded, but its journal could not be compacted")))
+        << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral("File name too long. OlapDimension.Process"))) << qPrintable(told[0]);
+    EXPECT_EQ(messages.indexOf(told[0]), messages.indexOf(QStringLiteral("Processing shared dimension 'Time'")) + 1);
+    EXPECT_TRUE(messages.filter(QStringLiteral("Error during processing")).isEmpty());
+    EXPECT_EQ(messages.last(), QStringLiteral("Processing cubes and dimensions finished"));
+    for (const char* cube : {"Sales", "Stock", "Café", "Both"})
+        EXPECT_EQ(cubeState(longServer, QStringLiteral("Retail"), QString::fromUtf8(cube)), 1) << cube;
+}
+
 TEST_F(BatchMode, ALoneOptionOrAnAllDimsWithAStrayTokenOpensTheWindow)
 {
     for (const QStringList& arguments : {QStringList{}, QStringList{"-allcubes"}, QStringList{"-alldims", "stray"}}) {

@@ -1,0 +1,194 @@
+// Compacting the journal of states is upkeep: a journal that cannot be written anew stays as it is
+// and the processing that noticed it stands; what an interrupted compaction left is cleared away;
+// a full disk is named as such.
+#include "TestRepository.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace olap;
+using olap::test::TestRepository;
+
+namespace {
+
+// The server folder "srv" of a repository in which, on demand, no new file can be made: a folder
+// its owner made read-only, or, for a process that may write anywhere, a small file system of its
+// own whose files are all used up (a full disk).
+class ServerFolder {
+public:
+    explicit ServerFolder(const TestRepository& repository)
+        : path_(QDir(repository.root()).filePath(QStringLiteral("srv")))
+    {
+        QDir().mkpath(path_);
+        if (::geteuid() != 0)
+            return;
+        // Four files: the folder itself, the document, its lock and its journal.
+        mounted_ = mountHere("nr_inodes=4");
+        if (!mounted_)
+            problem_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~ServerFolder()
+    {
+        allowNewFiles();
+        if (mounted_)
+            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    }
+    ServerFolder(const ServerFolder&) = delete;
+    ServerFolder& operator=(const ServerFolder&) = delete;
+
+    // Empty when new files can be kept out; else why not.
+    const QString& problem() const { return problem_; }
+
+    void forbidNewFiles()
+    {
+        if (!mounted_) {
+            ASSERT_TRUE(QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+    void allowNewFiles()
+    {
+        if (mounted_)
+            mountHere("remount,nr_inodes=100");
+        else
+            QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    bool mountHere(const char* options) const
+    {
+        const unsigned long flags = std::strncmp(options, "remount", 7) == 0 ? MS_REMOUNT : 0;
+        const char* data = flags ? options + 8 : options;
+        return ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", flags, data) == 0;
+    }
+
+    QString path_;
+    bool mounted_ = false;
+    QString problem_;
+};
+
+class RepositoryUpkeep : public ::testing::Test {
+protected:
+    QString path(const QString& fileName) const { return repository.documentPath(QStringLiteral("srv"), fileName); }
+    QString journal() const { return path(QStringLiteral("shop.json.states")); }
+    qsizetype journalLines() const
+    {
+        QFile file(journal());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
+    }
+    static std::shared_ptr<OlapDatabase> connect()
+    {
+        return as<OlapDatabase>(test::connectTo(QStringLiteral("srv"))->ChildStores().Item(QStringLiteral("Shop")));
+    }
+
+    TestRepository repository;
+};
+
+// Each processing of one dimension adds a line; past 2 x 1 + 64 entries for one object the journal
+// is due to be written anew.
+constexpr int stepsUntilCompaction = 67;
+
+TEST_F(RepositoryUpkeep, AJournalThatCannotBeWrittenAnewKeepsEveryStepDoneAndIsToldOnce)
+{
+    ServerFolder folder(repository);
+    if (!folder.problem().isEmpty())
+        GTEST_SKIP() << "no folder that refuses new files: " << qPrintable(folder.problem());
+    repository.write(QStringLiteral("srv"), QStringLiteral("shop.json"), test::shopDocument());
+    const auto shop = connect();
+    const auto time = shop->Dimensions().Item(QStringLiteral("Time"));
+    time->Process(ProcessFull);
+    folder.forbidNewFiles();
+
+    for (int step = 2; step <= stepsUntilCompaction + 20; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_NO_THROW(time->Process(ProcessFull));
+    }
+    EXPECT_EQ(journalLines(), stepsUntilCompaction + 20) << "every step has its line";
+    const std::vector<OlapError> warnings = shop->takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].code(), ErrorCode::RepositoryWriteFailed);
+    EXPECT_TRUE(warnings[0].description().startsWith(QStringLiteral("The processing was recorded")))
+        << qPrintable(warnings[0].description());
+    EXPECT_TRUE(warnings[0].description().contains(
+        QStringLiteral("Cannot write the OLAP process states '%1': cannot create a new file beside it: ").arg(journal())))
+        << qPrintable(warnings[0].description());
+    EXPECT_EQ(warnings[0].source(), QStringLiteral("OlapDimension.Process"));
+    EXPECT_TRUE(shop->takeWarnings().empty()) << "told once";
+
+    // Not tried again by this connection, though it would work now; the next connection compacts.
+    folder.allowNewFiles();
+    shop->Dimensions().Item(QStringLiteral("Store"))->Process(ProcessFull);
+    EXPECT_EQ(journalLines(), stepsUntilCompaction + 21);
+    EXPECT_TRUE(shop->takeWarnings().empty());
+    const auto next = connect();
+    next->Dimensions().Item(QStringLiteral("Store"))->Process(ProcessFull);
+    EXPECT_EQ(journalLines(), 2) << "one line per object";
+    EXPECT_EQ(next->Dimensions().Item(QStringLiteral("Time"))->ProcessState(), 1);
+    EXPECT_TRUE(next->takeWarnings().empty());
+}
+
+TEST_F(RepositoryUpkeep, WhatAnInterruptedCompactionLeftIsRemovedByTheNext)
+{
+    repository.write(QStringLiteral("srv"), QStringLiteral("shop.json"), test::shopDocument());
+    repository.write(QStringLiteral("srv"), QStringLiteral("other.json"), R"({ "name": "Other" })");
+    const auto shop = connect();
+    const auto time = shop->Dimensions().Item(QStringLiteral("Time"));
+    time->Process(ProcessFull);
+    // New files of compactions that were killed before their rename, and names that only look alike.
+    const QStringList leftovers{QStringLiteral("shop.json.states.a1B2c3"), QStringLiteral("shop.json.states.ZZZZZZ")};
+    const QStringList others{QStringLiteral("shop.json.states.a1B2c"), QStringLiteral("shop.json.states.a1B2c3d"),
+                             QStringLiteral("shop.json.states.a1-2c3"), QStringLiteral("shop.json.states.old"),
+                             QStringLiteral("other.json.states.a1B2c3"), QStringLiteral("shop.json.a1B2c3")};
+    for (const QString& name : leftovers + others)
+        repository.write(QStringLiteral("srv"), name, "{\"processState\":1}\n");
+
+    for (int step = 2; step < stepsUntilCompaction; ++step)
+        time->Process(ProcessFull);
+    for (const QString& name : leftovers + others)
+        EXPECT_TRUE(QFile::exists(path(name))) << "before the compaction: " << qPrintable(name);
+    time->Process(ProcessFull);
+    EXPECT_EQ(journalLines(), 1) << "compacted";
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(path(name))) << qPrintable(name);
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(path(name))) << qPrintable(name);
+    EXPECT_EQ(connect()->Dimensions().Item(QStringLiteral("Time"))->ProcessState(), 1);
+}
+
+TEST_F(RepositoryUpkeep, AFullDiskIsNamedAsSuch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system of its own needs the right to mount one";
+    const QByteArray folder = QFile::encodeName(QDir(repository.root()).filePath(QStringLiteral("srv")));
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system: " << std::strerror(errno);
+    struct Unmount {
+        const QByteArray& folder;
+        ~Unmount() { ::umount2(folder.constData(), MNT_DETACH); }
+    } unmount{folder};
+    repository.write(QStringLiteral("srv"), QStringLiteral("shop.json"), test::shopDocument());
+    const auto shop = connect();
+    {
+        QFile filler(path(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const OlapError error = test::expectError(ErrorCode::RepositoryWriteFailed, [&] {
+        shop->Dimensions().Item(QStringLiteral("Time"))->Process(ProcessFull);
+    });
+    EXPECT_EQ(error.description(),
+              QStringLiteral("Cannot write the OLAP process states '%1': cannot add a line: No space left on device.")
+                  .arg(journal()));
+    QFile::remove(path(QStringLiteral("filler")));
+    shop->Dimensions().Item(QStringLiteral("Time"))->Process(ProcessFull);
+    EXPECT_EQ(journalLines(), 1);
+}
+
+} // namespace
