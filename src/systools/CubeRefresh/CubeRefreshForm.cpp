@@ -5,6 +5,7 @@
 
 #include "host/BusyCursor.h"
 #include "host/Error.h"
+#include "host/FormFit.h"
 #include "host/ProgressList.h"
 
 #include <QCloseEvent>
@@ -134,6 +135,7 @@ void CubeRefreshForm::buildWindow()
     layout->addWidget(Frame1);
     layout->addWidget(ProcessTabs, 1);
     layout->addLayout(buttons);
+    host::keepTextsWholeAtMinimumSize(this);
     resize(560, 440);
 }
 

@@ -9,12 +9,14 @@
 
 using namespace importlogscan;
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using importlogscan::testing::TestFiles;
 
 namespace {
 
 // The error viewer, the program's one window, at its start size with an import log of the
-// warehouse's length of names and a three-digit error count: no text is cut.
+// warehouse's length of names and a three-digit error count: no text is cut, at the start size and at
+// the minimum size.
 TEST(WindowTextFitTest, TheErrorViewerShowsItsTextsWhole)
 {
     TestFiles files;
@@ -31,6 +33,7 @@ TEST(WindowTextFitTest, TheErrorViewerShowsItsTextsWhole)
     window.setErrorCountText(QStringLiteral("Number of Errors found : 300"));
     QApplication::processEvents();
     EXPECT_TRUE(allTextsFit(&window));
+    EXPECT_TRUE(allTextsFitAtMinimumSize(&window));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cubedefwriter/TQDExportWizard.h"
 
 #include "host/Error.h"
+#include "host/FormFit.h"
 #include "host/MessageBox.h"
 #include "host/ProgressList.h"
 
@@ -202,6 +203,7 @@ void TQDExportWizard::buildWindow()
     layout->addWidget(headingFrame);
     layout->addWidget(ExportTabs, 1);
     layout->addLayout(buttons);
+    host::keepTextsWholeAtMinimumSize(this);
     resize(560, 420);
 }
 

@@ -1,4 +1,5 @@
-// The export wizard's window over the demo OLAP server: no text is cut on any of its pages.
+// The export wizard's window over the demo OLAP server: no text is cut on any of its pages, at its
+// start size and at its minimum size.
 #include "TestSupport.h"
 
 #include "cubedefwriter/TQDExportWizard.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using host::testsupport::ScriptedMessageBoxes;
 using namespace tqdtest;
 
@@ -40,6 +42,7 @@ TEST(WindowTextFitTest, EveryPageOfTheWizardShowsItsTextsWhole)
         QApplication::processEvents();
         ASSERT_EQ(wizard.currentTab(), page);
         EXPECT_TRUE(allTextsFit(&wizard));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
     }
     wizard.put_progres_message(QStringLiteral("Exporting database 'Retail & Trade'"));
     wizard.put_progres_message(QStringLiteral("Done"));

@@ -1,4 +1,5 @@
-// The process window over the demo OLAP server: no text is cut on any of its pages.
+// The process window over the demo OLAP server: no text is cut on any of its pages, at its start size
+// and at its minimum size.
 #include "CubeRefreshForm.h"
 #include "OlapFixture.h"
 
@@ -16,6 +17,7 @@
 using namespace cuberefresh;
 using namespace cuberefresh::test;
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using host::testsupport::ScriptedMessageBoxes;
 
 namespace {
@@ -43,6 +45,7 @@ TEST(WindowTextFitTest, EveryPageOfTheProcessWindowShowsItsTextsWhole)
         QApplication::processEvents();
         ASSERT_EQ(tabs->currentIndex(), page);
         EXPECT_TRUE(allTextsFit(&form));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&form));
     }
     form.put_progres_message(stampText + QStringLiteral("Processing shared dimension 'Customer's Region'"));
     form.put_progres_message(stampText + QStringLiteral("Processing cube 'Sales & Warehouse'"));

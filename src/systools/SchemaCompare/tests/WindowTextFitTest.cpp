@@ -20,6 +20,7 @@
 #include <functional>
 
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using host::testsupport::RecordingDesktop;
 using host::testsupport::ScriptedMessageBoxes;
 using host::testsupport::TemporaryRegistry;
@@ -59,6 +60,7 @@ protected:
             settle();
             ASSERT_EQ(tabs->currentIndex(), page);
             EXPECT_TRUE(allTextsFit(&wizard));
+            EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
         }
     }
 
@@ -76,9 +78,11 @@ protected:
         side->findChild<QLineEdit*>(QStringLiteral("txtBBServer"))->setText(server);
         settle();
         EXPECT_TRUE(allTextsFit(&wizard));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
         side->findChild<QPushButton*>(QStringLiteral("cmdAdvanced"))->click();
         settle();
         EXPECT_TRUE(allTextsFit(&wizard));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
         side->findChild<QPushButton*>(QStringLiteral("cmdAdvanced"))->click();
     }
 
@@ -89,7 +93,7 @@ protected:
     QString exports;
 };
 
-// Every window of the comparison program at its start size: no text is cut.
+// Every window of the comparison program at its start size and at its minimum size: no text is cut.
 TEST_F(WindowTextFitTest, EveryComparisonWindowShowsItsTextsWhole)
 {
     ScriptedMessageBoxes boxes;
@@ -102,6 +106,7 @@ TEST_F(WindowTextFitTest, EveryComparisonWindowShowsItsTextsWhole)
              window.show();
              settle();
              EXPECT_TRUE(allTextsFit(&window));
+             EXPECT_TRUE(allTextsFitAtMinimumSize(&window));
              window.hide();
          }},
         {"frmMessage",
@@ -112,6 +117,7 @@ TEST_F(WindowTextFitTest, EveryComparisonWindowShowsItsTextsWhole)
                  ShowWait(message);
                  settle();
                  EXPECT_TRUE(allTextsFit(&WaitWindow())) << message.toStdString();
+                 EXPECT_TRUE(allTextsFitAtMinimumSize(&WaitWindow())) << message.toStdString();
              }
              HideWait();
          }},

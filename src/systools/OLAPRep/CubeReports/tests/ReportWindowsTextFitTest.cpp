@@ -13,13 +13,15 @@
 #include <QTabWidget>
 
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using namespace cubereports;
 
 namespace {
 
 // The report windows of the console over the demo OLAP server, whose names are the demo's own: the
 // start window, the selection dialog of each report on both of its tabs, and the progress window
-// with the longest status the reports show. No text is cut at the windows' start sizes.
+// with the longest status the reports show. No text is cut at the windows' start sizes, nor at their
+// minimum sizes.
 class ReportWindowsTextFitTest : public reportstest::ReportTest {
 protected:
     ReportWindowsTextFitTest()
@@ -37,6 +39,7 @@ TEST_F(ReportWindowsTextFitTest, EveryReportWindowShowsItsTextsWhole)
         start.show();
         QApplication::processEvents();
         EXPECT_TRUE(allTextsFit(&start));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&start));
         start.hide();
     }
     {
@@ -46,6 +49,7 @@ TEST_F(ReportWindowsTextFitTest, EveryReportWindowShowsItsTextsWhole)
         progress.Status(QStringLiteral("Opening database: Retail & Trade\r\nThis may take a while"));
         QApplication::processEvents();
         EXPECT_TRUE(allTextsFit(&progress));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&progress));
         progress.Status(QStringLiteral("Retrieving Dimension information"));
         QApplication::processEvents();
         EXPECT_TRUE(allTextsFit(&progress));
@@ -68,6 +72,7 @@ TEST_F(ReportWindowsTextFitTest, EveryReportWindowShowsItsTextsWhole)
                 tabs->setCurrentIndex(tab);
                 QApplication::processEvents();
                 EXPECT_TRUE(allTextsFit(&form));
+                EXPECT_TRUE(allTextsFitAtMinimumSize(&form));
                 ++checked;
             }
             reportstest::dialog::pressClose(form);

@@ -31,6 +31,7 @@
 #include <memory>
 
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using host::testsupport::ScriptedMessageBoxes;
 using host::testsupport::TemporaryRegistry;
 using namespace parammodel;
@@ -86,7 +87,8 @@ protected:
     ado::Connection closed;
 };
 
-// Every window of the console at its start size, with the fixture's names: no text is cut.
+// Every window of the console at its start size and at its minimum size, with the fixture's names: no
+// text is cut.
 TEST_F(WindowTextFitTest, EveryConsoleWindowShowsItsTextsWhole)
 {
     TemporaryRegistry registry(TemporaryRegistry::installation("1.2"));
@@ -149,6 +151,7 @@ TEST_F(WindowTextFitTest, EveryConsoleWindowShowsItsTextsWhole)
         SCOPED_TRACE(name);
         const std::unique_ptr<QWidget> window = open();
         EXPECT_TRUE(allTextsFit(window.get()));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(window.get()));
         window->close();
     }
 }
