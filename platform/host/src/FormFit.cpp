@@ -19,13 +19,32 @@ void fitWidth(QWidget* widget)
     widget->resize(std::max(widget->width(), widget->sizeHint().width()), widget->height());
 }
 
-void fitColumn(QTreeView* list, int column, int headerExtra)
+namespace {
+
+void widenColumn(QTreeView* list, int column, int width)
+{
+    list->setColumnWidth(column, std::max(list->columnWidth(column), width));
+}
+
+int widestValue(const QTreeView* list, int column)
 {
     // The tree view hides the list's measure of a column; the item view's is the same one.
-    int widest = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column);
+    return static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column);
+}
+
+} // namespace
+
+void fitColumn(QTreeView* list, int column, int headerExtra)
+{
+    int widest = widestValue(list, column);
     if (!list->isHeaderHidden())
         widest = std::max(widest, list->header()->sectionSizeHint(column) + headerExtra);
-    list->setColumnWidth(column, std::max(list->columnWidth(column), widest));
+    widenColumn(list, column, widest);
+}
+
+void fitColumnToValues(QTreeView* list, int column)
+{
+    widenColumn(list, column, widestValue(list, column));
 }
 
 void fitListToColumns(QTreeView* list, int leastWidth)

@@ -350,6 +350,22 @@ QList<CutText> textsThatDoNotFit(const QWidget* window)
     return failure;
 }
 
+QString pathOfLength(const QString& start, int length)
+{
+    QString path = start.left(length);
+    for (int level = 1; path.size() < length; ++level)
+        path += QStringLiteral("/level %1 of the folders below").arg(level);
+    return path.left(length);
+}
+
+QString nameOfLength(const QString& start, int length)
+{
+    QString name = start.left(length);
+    for (char letter = 'A'; name.size() < length; letter = letter == 'Z' ? 'A' : char(letter + 1))
+        name += QLatin1Char(letter);
+    return name;
+}
+
 ::testing::AssertionResult allTextsFitAtMinimumSize(QWidget* window)
 {
     if (!window || !window->isVisible())

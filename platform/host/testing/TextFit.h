@@ -37,4 +37,11 @@ QList<CutText> textsThatDoNotFit(const QWidget* window);
 // given back its size: a window's minimum size leaves room for all its texts.
 ::testing::AssertionResult allTextsFitAtMinimumSize(QWidget* window);
 
+// Values as long as users' own, for the checks above: a path of that many characters (users' load
+// and export folders run to 120) that begins with start and goes on with more folders, and a name of
+// that many characters that begins with start and goes on with letters.
+inline constexpr int usersPathLength = 120;
+QString pathOfLength(const QString& start, int length = usersPathLength);
+QString nameOfLength(const QString& start, int length);
+
 } // namespace host::testsupport

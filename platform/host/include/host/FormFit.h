@@ -17,6 +17,8 @@ void fitWidth(QWidget* widget);
 // Widens a column of a list to its widest row and its caption (with headerExtra pixels more for
 // the caption, such as room for an image), when it is narrower.
 void fitColumn(QTreeView* list, int column, int headerExtra = 0);
+// The same for the rows alone, for a column whose caption has room at the width the form gives it.
+void fitColumnToValues(QTreeView* list, int column);
 
 // Gives a list at least the width that shows all its columns side by side without a sideways
 // scroll bar (room for the upright one included), and never less than leastWidth pixels.
