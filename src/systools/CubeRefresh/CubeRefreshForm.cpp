@@ -59,6 +59,8 @@ QListWidget* makeCheckList(const QString& name, const QString& tip, QWidget* par
     list->setObjectName(name);
     list->setToolTip(tip);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Cube and dimension names are the users' own and can be long: the list scrolls sideways to them.
+    host::scrollSideways(list);
     return list;
 }
 
