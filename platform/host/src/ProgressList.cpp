@@ -1,5 +1,7 @@
 #include "host/ProgressList.h"
 
+#include "host/ElidedText.h"
+
 #include <QSignalBlocker>
 
 namespace host {
@@ -14,6 +16,11 @@ ProgressList::ProgressList(QWidget* parent) : QListWidget(parent)
 void ProgressList::appendLine(const QString& line)
 {
     addItem(line);
+    // Rows of one size are as wide as the list: a line longer than that is shortened where it
+    // ends, and shows whole in its tool tip (and in a wider window).
+    QListWidgetItem* added = item(count() - 1);
+    added->setToolTip(line);
+    added->setData(ElidedTextRole, true);
     {
         // Told of a new current row, the view would place every row at once to find the new one
         // and scroll to it; the selection changes quietly and the view learns of it at the showing.

@@ -4,12 +4,14 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -68,6 +70,11 @@ struct ItemViewAccess : QAbstractItemView {
 bool markedElided(const QObject* object)
 {
     return object->property(host::elidedTextProperty).toBool();
+}
+
+bool scrollsSideways(const QObject* object)
+{
+    return object && object->property(host::scrollsSidewaysProperty).toBool();
 }
 
 QString nameOf(const QWidget* widget)
@@ -214,6 +221,7 @@ private:
         if (!model || header->count() == 0 || markedElided(header->parentWidget()))
             return;
         const bool horizontal = header->orientation() == Qt::Horizontal;
+        const bool sideways = horizontal && scrollsSideways(header->parentWidget());
         const QRect room = visiblePart(header->viewport(), window_);
         bool anyCaption = false;
         for (int visual = 0; visual < header->count(); ++visual) {
@@ -232,7 +240,7 @@ private:
             const int position = header->sectionViewportPosition(logical);
             const QRect section = horizontal ? QRect(position, 0, header->sectionSize(logical), room.height())
                                              : QRect(0, position, room.width(), header->sectionSize(logical));
-            const QRect given = section & room;
+            const QRect given = sideways ? section : section & room;
             if (given.isEmpty() && !horizontal)
                 continue; // rows scrolled out of sight
             compare(header, QStringLiteral(" section %1").arg(logical), text, horizontal ? needed.width() : 0,
@@ -284,7 +292,8 @@ private:
         ItemViewAccess::init(view, &option);
         option.rect = rect;
         const QSize needed = view->itemDelegateForIndex(index)->sizeHint(option, index);
-        const QRect given = rect & room;
+        // In a list that scrolls sideways a text is whole when its row or column is wide enough.
+        const QRect given = scrollsSideways(view) ? rect : rect & room;
         const QString part = QStringLiteral(" row %1 column %2").arg(index.row()).arg(index.column());
         compare(view, part, text, needed.width(), given.width(), needed.height(), rect.height());
     }
@@ -339,6 +348,42 @@ QList<CutText> textsThatDoNotFit(const QWidget* window)
     for (const CutText& cut : cuts)
         failure << "\n  " << cut.describe().toStdString();
     return failure;
+}
+
+QString pathOfLength(const QString& start, int length)
+{
+    QString path = start.left(length);
+    for (int level = 1; path.size() < length; ++level)
+        path += QStringLiteral("/level %1 of the folders below").arg(level);
+    return path.left(length);
+}
+
+QString nameOfLength(const QString& start, int length)
+{
+    QString name = start.left(length);
+    for (char letter = 'A'; name.size() < length; letter = letter == 'Z' ? 'A' : char(letter + 1))
+        name += QLatin1Char(letter);
+    return name;
+}
+
+::testing::AssertionResult allTextsFitAtMinimumSize(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return ::testing::AssertionFailure() << "the window is not shown";
+    if (window->layout())
+        window->layout()->activate();
+    const QSize size = window->size();
+    // A window that keeps its least size itself, when it is resized, ends at that size.
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    const QSize smallest = window->size();
+    ::testing::AssertionResult result = allTextsFit(window);
+    window->resize(size);
+    QApplication::processEvents();
+    if (!result)
+        return ::testing::AssertionFailure()
+               << "at its minimum size " << smallest.width() << "x" << smallest.height() << ": " << result.message();
+    return result;
 }
 
 } // namespace host::testsupport

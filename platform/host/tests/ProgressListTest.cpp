@@ -121,3 +121,13 @@ TEST_F(ProgressListTest, ALineAfterAPauseIsShownAtOnce)
 }
 
 } // namespace
+
+// Rows are as wide as the list; a line longer than that shows whole in its tool tip.
+TEST_F(ProgressListTest, ALineLongerThanTheListShowsWholeInItsToolTip)
+{
+    const QString line = QStringLiteral("3/5/24 2:07:09 PM Processing shared dimension '") + QString(60, u'W') + u'\'';
+    list->appendLine(line);
+    list->showLatest();
+    ASSERT_GT(list->fontMetrics().horizontalAdvance(line), list->viewport()->width());
+    EXPECT_EQ(list->item(0)->data(Qt::ToolTipRole).toString(), line);
+}

@@ -1,10 +1,14 @@
 #include "TextFit.h"
 
 #include "host/ElidedText.h"
+#include "host/FormFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using host::testsupport::textsThatDoNotFit;
 
 namespace {
@@ -185,4 +190,86 @@ TEST(TextFitTest, RowsOutOfSightAreNotCutButColumnsBeyondTheListAre)
     ASSERT_FALSE(cuts.isEmpty());
     for (const auto& cut : cuts)
         EXPECT_TRUE(cut.text == "5.10 MB" || cut.text == "Size") << cut.describe().toStdString();
+}
+
+// A resizable window whose layout lets it shrink below its texts: tab captions that the tab bar
+// shortens or scrolls away, and wrapped texts that get fewer lines than they need. Its start size
+// shows them whole; its minimum size does not, until the window keeps its texts whole.
+TEST(TextFitTest, AWindowIsCheckedAtItsMinimumSizeAndCanKeepItsTextsWhole)
+{
+    const QList<std::pair<const char*, std::function<QWidget*(QWidget*)>>> contents = {
+        {"tabs",
+         [](QWidget* parent) {
+             auto* tabs = new QTabWidget(parent);
+             for (const char* caption : {"OLAP Server", "OLAP Cubes", "OLAP Dimensions", "Export"})
+                 tabs->addTab(new QWidget, caption);
+             return tabs;
+         }},
+        {"wrapped label",
+         [](QWidget* parent) {
+             auto* label = new QLabel("Use this option to compare entire schemas to their original versions", parent);
+             label->setWordWrap(true);
+             return label;
+         }},
+    };
+    for (const auto& [name, make] : contents) {
+        SCOPED_TRACE(name);
+        for (const bool kept : {false, true}) {
+            QWidget window;
+            window.setObjectName("frmMain");
+            auto* layout = new QVBoxLayout(&window);
+            layout->addWidget(make(&window));
+            layout->addWidget(new QPushButton("E&xit", &window));
+            if (kept)
+                host::keepTextsWholeAtMinimumSize(&window);
+            window.resize(600, 300);
+            window.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(allTextsFit(&window));
+            const auto atMinimum = allTextsFitAtMinimumSize(&window);
+            EXPECT_EQ(bool(atMinimum), kept) << atMinimum.message();
+            if (!kept) {
+                EXPECT_NE(std::string(atMinimum.message()).find("at its minimum size"), std::string::npos);
+            }
+            EXPECT_EQ(window.size(), QSize(600, 300)) << "the window gets its size back";
+        }
+    }
+}
+
+// A list of users' values that scrolls sideways shows them whole: a row beyond the list's right edge
+// is no cut there, but a column narrower than its values still is.
+TEST(TextFitTest, AListThatScrollsSidewaysNeedsRoomInItsRowsAndColumnsOnly)
+{
+    const QString path = "/data/quorvyx/load/a very long directory name for the load files of the human resources "
+                         "schema/with a second level";
+    QWidget window;
+    auto* list = new QListWidget(&window);
+    list->setObjectName("Dir1");
+    list->addItem(path);
+    list->setGeometry(0, 0, 200, 100);
+    auto* tree = new QTreeWidget(&window);
+    tree->setObjectName("lstSchemas");
+    tree->setHeaderLabels({"Schemas", "VYX Read Directory (Broadbase Server)"});
+    new QTreeWidgetItem(tree, {"WHSHRM12", path});
+    tree->setGeometry(0, 110, 300, 100);
+    window.resize(320, 220);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(textsThatDoNotFit(&window).size(), 3) << "the path in both lists and the caption beyond the edge";
+
+    host::scrollSideways(list);
+    host::scrollSideways(tree);
+    tree->setColumnWidth(0, 80);
+    tree->setColumnWidth(1, 120);
+    QApplication::processEvents();
+    const auto cuts = textsThatDoNotFit(&window);
+    ASSERT_FALSE(cuts.isEmpty());
+    for (const auto& cut : cuts)
+        EXPECT_FALSE(cut.where.contains("Dir1")) << cut.describe().toStdString();
+
+    host::fitColumn(tree, 0);
+    host::fitColumn(tree, 1);
+    QApplication::processEvents();
+    EXPECT_GT(tree->header()->length(), tree->viewport()->width());
+    EXPECT_TRUE(allTextsFit(&window));
 }

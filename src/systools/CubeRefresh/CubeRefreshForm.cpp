@@ -5,6 +5,7 @@
 
 #include "host/BusyCursor.h"
 #include "host/Error.h"
+#include "host/FormFit.h"
 #include "host/ProgressList.h"
 
 #include <QCloseEvent>
@@ -58,6 +59,8 @@ QListWidget* makeCheckList(const QString& name, const QString& tip, QWidget* par
     list->setObjectName(name);
     list->setToolTip(tip);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Cube and dimension names are the users' own and can be long: the list scrolls sideways to them.
+    host::scrollSideways(list);
     return list;
 }
 
@@ -134,6 +137,7 @@ void CubeRefreshForm::buildWindow()
     layout->addWidget(Frame1);
     layout->addWidget(ProcessTabs, 1);
     layout->addLayout(buttons);
+    host::keepTextsWholeAtMinimumSize(this);
     resize(560, 440);
 }
 

@@ -1,6 +1,7 @@
 #include "FolderListBox.h"
 
 #include "host/Error.h"
+#include "host/FormFit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,8 @@ FolderListBox::FolderListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
+    // Folder names are the users' own and can be long: the list scrolls sideways to them.
+    host::scrollSideways(this);
     connect(this, &QListWidget::itemActivated, this, &FolderListBox::openEntry);
 }
 

@@ -7,6 +7,7 @@
 #include "host/BusyCursor.h"
 #include "host/Environment.h"
 #include "host/Error.h"
+#include "host/FormFit.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -65,6 +66,9 @@ void ScriptList::SetupColumns()
     const int listWidth = host::pixelsToTwips(lstScripts->width());
     lstScripts->setColumnWidth(0, host::twipsToPixels(int(listWidth * 0.3)));
     lstScripts->setColumnWidth(1, host::twipsToPixels(int(listWidth * 0.7) - 700));
+    // Schema and script names can be long: each column takes its longest, and the list scrolls
+    // sideways to them.
+    host::scrollSideways(lstScripts);
     lstScripts->clear();
     rowKeys_.clear();
 }
@@ -132,6 +136,8 @@ void ScriptList::FillList()
             const QStringList parts = SplitKey(key);
             AddScriptRow(parts.value(0), parts.value(1));
         }
+        for (int column = 0; column < lstScripts->columnCount(); ++column)
+            host::fitColumnToValues(lstScripts, column);
     } catch (const host::Error& error) {
         ShowError(error.description());
     }

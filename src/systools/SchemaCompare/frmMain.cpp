@@ -10,6 +10,7 @@
 #include "frmScripts.h"
 
 #include "host/BusyCursor.h"
+#include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
 
@@ -73,6 +74,7 @@ frmMain::frmMain(QWidget* parent)
     layout->addLayout(choices);
     layout->addLayout(exitRow);
     layout->addWidget(StBar1);
+    host::keepTextsWholeAtMinimumSize(this);
 
     connect(cmdSchemas, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdSchemas_Click(); }); });
     connect(cmdScripts, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdScripts_Click(); }); });

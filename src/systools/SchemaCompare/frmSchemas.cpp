@@ -11,6 +11,7 @@
 
 #include "host/BusyCursor.h"
 #include "host/Error.h"
+#include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/UserSettings.h"
 
@@ -177,6 +178,8 @@ void frmSchemas::SetupSchemaList()
     lstSchemas->setHeaderLabels({QStringLiteral("Schemas:")});
     lstSchemas->header()->setStretchLastSection(false);
     lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
+    // Schema names can be long: the column takes the longest, and the list scrolls sideways to it.
+    host::scrollSideways(lstSchemas);
     lstSchemas->clear();
     SelectedSchemas.clear();
 }
@@ -197,11 +200,13 @@ void frmSchemas::InitWizardTexts()
 }
 
 // The schema column is 0.7 of the list's width: taken whenever the list gets a size, since the list
-// has its real size only once its tab is shown.
+// has its real size only once its tab is shown; a longer schema name widens it.
 bool frmSchemas::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lstSchemas && event->type() == QEvent::Resize)
+    if (watched == lstSchemas && event->type() == QEvent::Resize) {
         lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
+        host::fitColumnToValues(lstSchemas, 0);
+    }
     return WizardWindow::eventFilter(watched, event);
 }
 
@@ -268,6 +273,7 @@ void frmSchemas::FillSchemaList()
     const NumberedList schemas = DiffEnvironment1->getSchemaList();
     for (const QString& schema : schemas.items())
         AddSchemaRow(schema);
+    host::fitColumnToValues(lstSchemas, 0);
     SelectedSchemas.clear();
     SideChanged = false;
 }

@@ -11,4 +11,9 @@ namespace host {
 inline constexpr char elidedTextProperty[] = "qvyxElidedText";
 inline constexpr int ElidedTextRole = Qt::UserRole + 0x0E11;
 
+// Marks an item view that shows its texts whole and scrolls sideways to those wider than the view
+// (a dynamic property set to true): the text-fit check measures each text against its own row or
+// column, wherever that lies, instead of against the part of the view in sight.
+inline constexpr char scrollsSidewaysProperty[] = "qvyxScrollsSideways";
+
 } // namespace host

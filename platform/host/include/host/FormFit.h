@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QLineEdit;
 class QTreeView;
 class QWidget;
@@ -16,10 +17,23 @@ void fitWidth(QWidget* widget);
 // Widens a column of a list to its widest row and its caption (with headerExtra pixels more for
 // the caption, such as room for an image), when it is narrower.
 void fitColumn(QTreeView* list, int column, int headerExtra = 0);
+// The same for the rows alone, for a column whose caption has room at the width the form gives it.
+void fitColumnToValues(QTreeView* list, int column);
 
 // Gives a list at least the width that shows all its columns side by side without a sideways
 // scroll bar (room for the upright one included), and never less than leastWidth pixels.
 void fitListToColumns(QTreeView* list, int leastWidth);
+
+// Lets a list show users' values whole however long they are: texts are not shortened, and the list
+// scrolls sideways to what lies beyond its right edge. A list with columns widens each column to its
+// values with fitColumn (the last column too: it no longer stretches to the list's edge).
+void scrollSideways(QAbstractItemView* list);
+
+// Keeps a window's minimum size at least what its texts need, from now on: its tab bars show every
+// caption whole (they neither shorten captions nor scroll them out of sight, so they ask for room
+// for all of them), and its height is what its wrapped texts need at its smallest width. The window
+// has a layout; the rule follows the layout whenever it changes.
+void keepTextsWholeAtMinimumSize(QWidget* window);
 
 // Makes a text box a password box that shows "*" for every character typed, whatever character
 // the style would use.

@@ -11,7 +11,8 @@ namespace host {
 // takes it as a new last row without measuring the other rows again (every row is one line of
 // text, so all rows have the same height), and the work that grows with the list (placing the
 // rows, scrolling to the end, repainting the window) waits for the next showing, which comes at
-// most every RepaintPacer::intervalMs, even while the window's events are not served.
+// most every RepaintPacer::intervalMs, even while the window's events are not served. The rows are
+// as wide as the list; a longer line ends in an ellipsis and shows whole in its tool tip.
 class ProgressList : public QListWidget {
     Q_OBJECT
 public:

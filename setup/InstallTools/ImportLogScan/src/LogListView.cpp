@@ -1,5 +1,7 @@
 #include "importlogscan/LogListView.h"
 
+#include "host/FormFit.h"
+
 #include <QScrollBar>
 
 namespace importlogscan {
@@ -10,12 +12,11 @@ LogListView::LogListView(QWidget* parent) : QListView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    host::scrollSideways(this);
     // Every row is the same size (the model says so), so that the view lays out millions of rows
     // without asking for each one.
     setUniformItemSizes(true);
     setLayoutMode(QListView::SinglePass);
-    setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
 }
 

@@ -3,6 +3,7 @@
 #include "cubedefwriter/TQDExportWizard.h"
 
 #include "host/Error.h"
+#include "host/FormFit.h"
 #include "host/MessageBox.h"
 #include "host/ProgressList.h"
 
@@ -118,6 +119,8 @@ void TQDExportWizard::buildWindow()
                            QStringLiteral("Select all cubes in the listbox"));
     UnselectAllCube = button(QStringLiteral("&Unselect All"), "UnselectAllCube", cubePage,
                              QStringLiteral("Unselect all cubes in listbox"));
+    // Cube names are the users' own and can be long: the list scrolls sideways to them.
+    host::scrollSideways(cubeList);
     auto* cubeLayout = new QGridLayout(cubePage);
     cubeLayout->addWidget(cubeList, 0, 0, 5, 1);
     cubeLayout->addWidget(Label5, 0, 1);
@@ -141,6 +144,7 @@ void TQDExportWizard::buildWindow()
                                               "selected cubes"));
     SelectAll = button(QStringLiteral("Select &All"), "SelectAll", dimensionPage,
                        QStringLiteral("Select all dimensions in the listbox"));
+    host::scrollSideways(dimensionList);
     auto* dimensionLayout = new QGridLayout(dimensionPage);
     dimensionLayout->addWidget(dimensionList, 0, 0, 3, 1);
     dimensionLayout->addWidget(defaultDimensions, 0, 1);
@@ -202,6 +206,7 @@ void TQDExportWizard::buildWindow()
     layout->addWidget(headingFrame);
     layout->addWidget(ExportTabs, 1);
     layout->addLayout(buttons);
+    host::keepTextsWholeAtMinimumSize(this);
     resize(560, 420);
 }
 

@@ -1,4 +1,5 @@
-// The export wizard's window over the demo OLAP server: no text is cut on any of its pages.
+// The export wizard's window over the demo OLAP server: no text is cut on any of its pages, at its
+// start size and at its minimum size.
 #include "TestSupport.h"
 
 #include "cubedefwriter/TQDExportWizard.h"
@@ -13,15 +14,21 @@
 #include <gtest/gtest.h>
 
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using host::testsupport::ScriptedMessageBoxes;
 using namespace tqdtest;
 
 namespace {
 
-TEST(WindowTextFitTest, EveryPageOfTheWizardShowsItsTextsWhole)
+// Names of OLAP databases, cubes and dimensions as long as the warehouse's own names run.
+constexpr int olapNameLength = 50;
+
+// The wizard over a server with the given databases, opened on the one named: every page, and the
+// progress of an export.
+void checkEveryPage(const QList<std::pair<QString, QByteArray>>& documents, const QString& database)
 {
     OlapRepository repository;
-    for (const auto& [name, json] : olap::testing::demoDocuments())
+    for (const auto& [name, json] : documents)
         repository.write(QStringLiteral("demo"), name, json);
     ScriptedMessageBoxes boxes;
 
@@ -31,7 +38,8 @@ TEST(WindowTextFitTest, EveryPageOfTheWizardShowsItsTextsWhole)
     wizard.findChild<QLineEdit*>(QStringLiteral("field_machine_name"))->setText(QStringLiteral("demo"));
     wizard.machineNameLostFocus();
     auto* databases = wizard.findChild<QComboBox*>(QStringLiteral("databaseCombo"));
-    databases->setCurrentIndex(databases->findText(QStringLiteral("Retail & Trade")));
+    ASSERT_GE(databases->findText(database), 0);
+    databases->setCurrentIndex(databases->findText(database));
     wizard.databaseComboChosen();
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
@@ -40,11 +48,24 @@ TEST(WindowTextFitTest, EveryPageOfTheWizardShowsItsTextsWhole)
         QApplication::processEvents();
         ASSERT_EQ(wizard.currentTab(), page);
         EXPECT_TRUE(allTextsFit(&wizard));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
     }
-    wizard.put_progres_message(QStringLiteral("Exporting database 'Retail & Trade'"));
+    wizard.put_progres_message(QStringLiteral("Exporting database '") + database + u'\'');
     wizard.put_progres_message(QStringLiteral("Done"));
     EXPECT_TRUE(allTextsFit(&wizard));
     wizard.hide();
+}
+
+TEST(WindowTextFitTest, EveryPageOfTheWizardShowsItsTextsWhole)
+{
+    checkEveryPage(olap::testing::demoDocuments(), QStringLiteral("Retail & Trade"));
+}
+
+// Database, cube and dimension names as long as users' own.
+TEST(WindowTextFitTest, EveryPageOfTheWizardShowsUsersLongNamesWhole)
+{
+    checkEveryPage(olap::testing::demoDocumentsWithNamesOfLength(olapNameLength),
+                   olap::testing::nameMadeLong(QStringLiteral("Retail & Trade"), olapNameLength));
 }
 
 } // namespace

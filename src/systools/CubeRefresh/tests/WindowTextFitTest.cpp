@@ -1,4 +1,5 @@
-// The process window over the demo OLAP server: no text is cut on any of its pages.
+// The process window over an OLAP server: no text is cut on any of its pages, at its start size and at
+// its minimum size.
 #include "CubeRefreshForm.h"
 #include "OlapFixture.h"
 
@@ -6,6 +7,7 @@
 
 #include "ScriptedMessageBoxes.h"
 #include "TextFit.h"
+#include "host/ProgressList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,14 +18,21 @@
 using namespace cuberefresh;
 using namespace cuberefresh::test;
 using host::testsupport::allTextsFit;
+using host::testsupport::allTextsFitAtMinimumSize;
 using host::testsupport::ScriptedMessageBoxes;
 
 namespace {
 
-TEST(WindowTextFitTest, EveryPageOfTheProcessWindowShowsItsTextsWhole)
+// Names of OLAP databases, cubes and dimensions as long as the warehouse's own names run.
+constexpr int olapNameLength = 50;
+
+// The process window over a server with the given databases, opened on the one named: every page,
+// and the progress of a run.
+void checkEveryPage(const QList<std::pair<QString, QByteArray>>& documents, const QString& database,
+                    const QString& dimension, const QString& cube)
 {
     TemporaryRepository repository;
-    for (const auto& [name, json] : olap::testing::demoDocuments())
+    for (const auto& [name, json] : documents)
         repository.write(QStringLiteral("demo"), name, json);
     ScriptedMessageBoxes boxes;
 
@@ -34,7 +43,7 @@ TEST(WindowTextFitTest, EveryPageOfTheProcessWindowShowsItsTextsWhole)
     form.findChild<QLineEdit*>(QStringLiteral("field_machine_name"))->setText(QStringLiteral("demo"));
     form.field_machine_name_LostFocus();
     auto* databases = form.findChild<QComboBox*>(QStringLiteral("databaseCombo"));
-    ASSERT_GE(databases->findText(QStringLiteral("Retail & Trade")), 0);
+    ASSERT_GE(databases->findText(database), 0);
     auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("ProcessTabs"));
     for (int page = 0; page < tabs->count(); ++page) {
         SCOPED_TRACE(page);
@@ -43,12 +52,30 @@ TEST(WindowTextFitTest, EveryPageOfTheProcessWindowShowsItsTextsWhole)
         QApplication::processEvents();
         ASSERT_EQ(tabs->currentIndex(), page);
         EXPECT_TRUE(allTextsFit(&form));
+        EXPECT_TRUE(allTextsFitAtMinimumSize(&form));
     }
-    form.put_progres_message(stampText + QStringLiteral("Processing shared dimension 'Customer's Region'"));
-    form.put_progres_message(stampText + QStringLiteral("Processing cube 'Sales & Warehouse'"));
+    form.put_progres_message(stampText + QStringLiteral("Processing shared dimension '") + dimension + u'\'');
+    form.put_progres_message(stampText + QStringLiteral("Processing cube '") + cube + u'\'');
     form.put_progres_message(stampText + QStringLiteral("Processing cubes and dimensions finished"));
+    form.findChild<host::ProgressList*>()->showLatest();
     EXPECT_TRUE(allTextsFit(&form));
     form.hide();
+}
+
+TEST(WindowTextFitTest, EveryPageOfTheProcessWindowShowsItsTextsWhole)
+{
+    checkEveryPage(olap::testing::demoDocuments(), QStringLiteral("Retail & Trade"), QStringLiteral("Customer's Region"),
+                   QStringLiteral("Sales & Warehouse"));
+}
+
+// Database, cube and dimension names as long as users' own.
+TEST(WindowTextFitTest, EveryPageOfTheProcessWindowShowsUsersLongNamesWhole)
+{
+    using olap::testing::nameMadeLong;
+    checkEveryPage(olap::testing::demoDocumentsWithNamesOfLength(olapNameLength),
+                   nameMadeLong(QStringLiteral("Retail & Trade"), olapNameLength),
+                   nameMadeLong(QStringLiteral("Customer's Region"), olapNameLength),
+                   nameMadeLong(QStringLiteral("Sales & Warehouse"), olapNameLength));
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "DatePicker.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -102,12 +107,57 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The keys that open a drop-down; the date picker would step the date down on Alt+Down.
+    const bool onlyAlt = (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+    if ((event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) ||
+        (event->key() == Qt::Key_Down && onlyAlt)) {
+        openCalendar();
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !textIsDate()) {
         emit notADate();
         event->accept();
         return;
     }
     QDateEdit::keyPressEvent(event);
+}
+
+void DatePicker::openCalendar()
+{
+    if (isReadOnly() || !calendarPopup())
+        return;
+    // The date picker opens its calendar only from a press on its arrow; the press is given to it
+    // there, so that the calendar opens with the date shown and in the place a click would open it.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    const QPointF at = arrow.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    // The calendar shows the last date named; a text being typed stays until a day is chosen.
+    typedAtOpen_ = typedText();
+    dateAtOpen_ = date();
+    mousePressEvent(&press);
+    keepTypedText(typedAtOpen_);
+    if (!calendarWatched_) {
+        calendarWidget()->window()->installEventFilter(this);
+        calendarWatched_ = true;
+    }
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closing, the calendar hands the date picker its last date again, which would replace a text
+    // still being typed; once it is closed, that text comes back unless a day was chosen.
+    if (event->type() == QEvent::Hide && watched == calendarWidget()->window()) {
+        QTimer::singleShot(0, this, [this] {
+            if (date() == dateAtOpen_)
+                keepTypedText(typedAtOpen_);
+        });
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 bool DatePicker::focusNextPrevChild(bool next)

@@ -3,7 +3,8 @@
 #include <QDateEdit>
 
 // A date picker that shows its date as eight digits (yyyyMMdd) and lets the administrator type one.
-// The arrows and the calendar work as in any date picker. Tab and Shift+Tab enter and leave it as a
+// The arrows and the calendar work as in any date picker; F4 and Alt+Down open the calendar, as they
+// open any drop-down, and leave the date as it is. Tab and Shift+Tab enter and leave it as a
 // text box, selecting its whole text. A digit typed replaces the selection, goes
 // in at the cursor while the text is short, and overwrites the digit at the cursor once it has all
 // eight, so that a part of a date can be typed over; typed at the end of a whole date, it begins a
@@ -35,9 +36,18 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void typeDigit(QChar digit);
+    // Opens the calendar below the picker, as a click on its arrow does.
+    void openCalendar();
     // Puts back a text typed before the date picker's own handling, when it names no date.
     void keepTypedText(const QString& typed);
+
+    // The text and the date when the calendar was opened from the keyboard: a calendar closed
+    // without a day chosen puts them back.
+    QString typedAtOpen_;
+    QDate dateAtOpen_;
+    bool calendarWatched_ = false;
 };

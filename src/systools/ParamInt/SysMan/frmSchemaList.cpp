@@ -4,6 +4,7 @@
 #include "frmDirectories.h"
 
 #include "host/Environment.h"
+#include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
 #include "parammodel/VYXSchemas.h"
@@ -29,6 +30,9 @@ frmSchemaList::frmSchemaList(QWidget* parent) : QDialog(parent)
     lstSchemas->setUniformRowHeights(true);
     lstSchemas->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSchemas->setFixedSize(host::twipsToPixels(11400), host::twipsToPixels(3600));
+    // Schema names and folders are the administrators' own and can be long: each column is as wide
+    // as its longest value, and the list scrolls sideways to them.
+    host::scrollSideways(lstSchemas);
 
     cmdOk = new QPushButton(QStringLiteral("&OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
@@ -74,7 +78,14 @@ void frmSchemaList::Form_Load()
     lstSchemas->setColumnWidth(1, host::twipsToPixels(4000));
     lstSchemas->setColumnWidth(2, host::twipsToPixels(4000));
     SchemasToList(objVYXSchemas);
+    fitColumns();
     save_ = false;
+}
+
+void frmSchemaList::fitColumns()
+{
+    for (int column = 0; column < lstSchemas->columnCount(); ++column)
+        host::fitColumnToValues(lstSchemas, column);
 }
 
 void frmSchemaList::SchemasToList(const parammodel::VYXSchemasPtr& list)
@@ -128,6 +139,7 @@ void frmSchemaList::cmdChangeDir_Click()
     if (directories.DirChanged) {
         row->setText(1, directories.m_sVYXReadDir);
         row->setText(2, directories.m_sFilePoolDir);
+        fitColumns();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "host/BusyCursor.h"
 #include "host/Environment.h"
 #include "host/Error.h"
+#include "host/FormFit.h"
 #include "host/Guard.h"
 
 #include <QComboBox>
@@ -39,6 +40,8 @@ frmSelectDir::frmSelectDir(QWidget* parent) : QDialog(parent)
     Dir1 = new QListWidget(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
     Dir1->setMinimumHeight(200);
+    // Folder names can be long; the list shows them whole and scrolls sideways.
+    host::scrollSideways(Dir1);
 
     cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));

@@ -3,9 +3,12 @@
 #include "frmSchemaList.h"
 
 #include "ScriptedMessageBoxes.h"
+#include "TextFit.h"
 #include "host/Environment.h"
 #include "parammodel/VYXSchemas.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using host::testsupport::allTextsFit;
 using host::testsupport::ScriptedMessageBoxes;
 using namespace parammodel;
 namespace mb = host::mb;
@@ -150,6 +154,39 @@ TEST_F(SchemaListTest, EditDirectoriesPutsTheChangedDirectoriesIntoTheRow)
     click(*d, "cmdOk");
     EXPECT_EQ(schemas->Item("WHSCOM12")->ReadDir(), load.path());
     EXPECT_EQ(schemas->Item("WHSCOM12")->FilePoolDir(), "/pool/com");
+}
+
+// A read directory as long as a real one shows whole in its row once it is chosen, and again when the
+// list is opened anew: its column is as wide as the path, and the list scrolls sideways to it.
+TEST_F(SchemaListTest, ALongDirectoryShowsWholeAfterItIsChosenAndAfterReopening)
+{
+    QTemporaryDir base;
+    const QString deep = base.filePath("a very long directory name for the load files of the human resources schema/"
+                                       "with a second level");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QFile bcp(deep + "/orders.bcp");
+    ASSERT_TRUE(bcp.open(QIODevice::WriteOnly));
+    bcp.close();
+
+    {
+        auto d = open();
+        rows->setCurrentItem(rows->topLevelItem(1));
+        dialogs_test::whenModal<frmDirectories>([&](frmDirectories& directories) {
+            directories.findChild<QLineEdit*>("txtVYXReadDir")->setText(deep);
+            directories.findChild<QPushButton*>("cmdOk")->click();
+        });
+        click(*d, "cmdChangeDir");
+        ASSERT_EQ(rows->topLevelItem(1)->text(1), deep);
+        EXPECT_GE(rows->columnWidth(1), rows->header()->sectionSizeHint(1));
+        EXPECT_TRUE(allTextsFit(d.get()));
+        ScriptedMessageBoxes boxes;
+        click(*d, "cmdOk");
+    }
+    ASSERT_EQ(schemas->Item("WHSCOM12")->ReadDir(), deep);
+    auto again = open();
+    EXPECT_TRUE(allTextsFit(again.get()));
+    ScriptedMessageBoxes boxes;
+    click(*again, "cmdCancel");
 }
 
 TEST_F(SchemaListTest, CancelledDirectoriesLeaveTheRow)

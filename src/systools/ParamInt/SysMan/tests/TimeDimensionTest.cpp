@@ -7,6 +7,7 @@
 
 #include <ado/Connection.h>
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -204,6 +205,45 @@ TEST_F(TimeDimensionTest, ATypedDateThatDoesNotExistIsToldAndKept)
         boxes.expect(changedQuestion, mb::No);
         d->close();
         EXPECT_FALSE(d->isVisible());
+    }
+}
+
+// F4 and Alt+Down open the calendar, as they open any drop-down, and leave the text and the date as
+// typed: a whole date, and one still being typed.
+TEST_F(TimeDimensionTest, F4AndAltDownOpenTheCalendarAndKeepTheDate)
+{
+    model->setFirstDayOfWeek("Monday");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"F4", Qt::Key_F4, Qt::NoModifier}, {"Alt+Down", Qt::Key_Down, Qt::AltModifier}};
+    for (const auto& key : keys) {
+        for (const QString& typed : {QString("20301231"), QString("203012")}) {
+            SCOPED_TRACE(key.name + (" after " + typed.toStdString()));
+            auto d = openActive();
+            end->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(end, typed);
+            const QDate date = end->date();
+            QWidget* calendar = end->calendarWidget()->window();
+            ASSERT_FALSE(calendar->isVisible());
+
+            QTest::keyClick(end, key.key, key.modifiers);
+            EXPECT_TRUE(calendar->isVisible());
+            EXPECT_EQ(end->text(), typed);
+            EXPECT_EQ(end->date(), date);
+
+            // Esc closes the calendar and leaves the date alone.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_FALSE(calendar->isVisible());
+            EXPECT_EQ(end->text(), typed);
+            EXPECT_EQ(end->date(), date);
+
+            ScriptedMessageBoxes boxes;
+            boxes.expect(changedQuestion, mb::No);
+            d->close();
+        }
     }
 }
 
