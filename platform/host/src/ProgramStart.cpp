@@ -1,6 +1,7 @@
 #include "host/ProgramStart.h"
 
 #include "host/Error.h"
+#include "host/WindowRules.h"
 
 #include <QApplication>
 #include <QList>
@@ -87,6 +88,7 @@ std::unique_ptr<QApplication> ProgramStart::startApplication(bool unattended, co
     for (const HeldMessage& message : state.held)
         qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);
+    installWindowRules(*application);
     return application;
 }
 

@@ -35,7 +35,8 @@ public:
     // platform unless QT_QPA_PLATFORM names another. A window run needs a display: DISPLAY or
     // WAYLAND_DISPLAY, or a platform that QT_QPA_PLATFORM names. Without one the answer is nullptr,
     // after the one line that says so (followed by howToRunUnattended when given); a display that
-    // is named but cannot be opened ends the program with that line and failureStatus.
+    // is named but cannot be opened ends the program with that line and failureStatus. The
+    // application keeps the desktop's keyboard and focus rules (WindowRules.h) in all its windows.
     std::unique_ptr<QApplication> startApplication(bool unattended, const QString& howToRunUnattended = {});
 
     // Writes "<name>: <text>" as one line to standard error.
