@@ -4,6 +4,8 @@
 #include "host/WidgetMessageBoxes.h"
 #include "host/WindowRules.h"
 
+#include "WindowEvents.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -19,27 +21,15 @@
 #include <functional>
 #include <memory>
 
+using host::testsupport::processEventsUntil;
+
 namespace {
 
 class WindowRulesTest : public ::testing::Test {
 protected:
     void SetUp() override { host::installWindowRules(*qApp); }
 
-    // Lets the window system's events run until `done` holds; a bounded number of rounds, never a
-    // time.
-    static bool settle(const std::function<bool()>& done)
-    {
-        for (int round = 0; round < 200 && !done(); ++round)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return done();
-    }
-
-    static void showActive(QWidget& window)
-    {
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == &window; }));
-    }
+    static void showActive(QWidget& window) { ASSERT_TRUE(host::testsupport::showActive(window)); }
 };
 
 // A window of each kind with two buttons and a text box; `second` has the focus.
@@ -185,14 +175,14 @@ TEST_F(WindowRulesTest, AClosedDialogGivesTheFocusBackToTheWindowThatOpenedIt)
             dialog.accept();
     });
     QTimer::singleShot(0, [&] {
-        settle([&] { return QApplication::activeWindow() == &dialog; });
+        processEventsUntil([&] { return QApplication::activeWindow() == &dialog; });
         ok->setFocus();
         ok->click();
     });
     dialog.exec();
     host::setMessageBoxService(previous);
 
-    EXPECT_TRUE(settle([&] { return QApplication::activeWindow() == &main; }));
+    EXPECT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &main; }));
     EXPECT_EQ(QApplication::focusWidget(), made.second);
 }
 
@@ -210,7 +200,7 @@ TEST_F(WindowRulesTest, TheFocusGoesBackPastWindowsThatClosedToo)
     showActive(box);
     box.hide();
     dialog.hide();
-    EXPECT_TRUE(settle([&] { return QApplication::activeWindow() == &main; }));
+    EXPECT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &main; }));
     EXPECT_EQ(QApplication::focusWidget(), made.box);
 }
 
@@ -226,7 +216,7 @@ TEST_F(WindowRulesTest, AWindowShownMeanwhileKeepsTheFocus)
     QDialog next(&main);
     first.hide();
     showActive(next);
-    settle([] { return false; });
+    processEventsUntil([] { return false; });
     EXPECT_EQ(QApplication::activeWindow(), &next);
 
 }

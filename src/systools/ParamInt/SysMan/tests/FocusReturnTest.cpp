@@ -6,6 +6,7 @@
 #include "frmSchemaList.h"
 
 #include "ScriptedMessageBoxes.h"
+#include "WindowEvents.h"
 #include "host/WindowRules.h"
 #include "parammodel/VYXCluster.h"
 #include "parammodel/VYXClusters.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 
+using host::testsupport::processEventsUntil;
 using host::testsupport::ScriptedMessageBoxes;
 using namespace parammodel;
 namespace mb = host::mb;
@@ -47,18 +49,8 @@ protected:
         openerButton = new QPushButton(QStringLiteral("Open"), &opener);
         layout->addWidget(openerBox);
         layout->addWidget(openerButton);
-        opener.show();
-        opener.activateWindow();
-        ASSERT_TRUE(settle([this] { return QApplication::activeWindow() == &opener; }));
+        ASSERT_TRUE(host::testsupport::showActive(opener));
         openerButton->setFocus();
-    }
-
-    // Lets the window system's events run until `done` holds: a bounded number of rounds.
-    static bool settle(const std::function<bool()>& done)
-    {
-        for (int round = 0; round < 200 && !done(); ++round)
-            QCoreApplication::processEvents();
-        return done();
     }
 
     std::unique_ptr<frmSchemaList> openSchemaList()
@@ -67,7 +59,7 @@ protected:
         list->objVYXSchemas = schemas;
         list->m_sClusterSchemas = "HR";
         list->show();
-        settle([&] { return QApplication::activeWindow() == list.get(); });
+        processEventsUntil([&] { return QApplication::activeWindow() == list.get(); });
         return list;
     }
 
@@ -89,14 +81,14 @@ protected:
         server.obj2BB = [](const VYXCluster&) { return QString(); };
         dialog->server = server;
         dialog->show();
-        settle([&] { return QApplication::activeWindow() == dialog.get(); });
+        processEventsUntil([&] { return QApplication::activeWindow() == dialog.get(); });
         return dialog;
     }
 
     // The opener is the active window again, with the focus where it was.
     void expectFocusBack(QWidget& window, QWidget* control)
     {
-        EXPECT_TRUE(settle([&] { return QApplication::activeWindow() == &window; }))
+        EXPECT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &window; }))
             << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName())
                                                             : "none");
         EXPECT_EQ(QApplication::focusWidget(), control);
@@ -120,7 +112,7 @@ TEST_F(FocusReturnTest, DirectoriesKeptAfterTheQuestionGiveTheFocusBackToTheSche
     ScriptedMessageBoxes boxes;
     boxes.expectContaining(keepPathQuestion, mb::Yes);
     dialogs_test::whenModal<frmDirectories>([&](frmDirectories& directories) {
-        settle([&] { return QApplication::activeWindow() == &directories; });
+        processEventsUntil([&] { return QApplication::activeWindow() == &directories; });
         directories.findChild<QLineEdit*>("txtVYXReadDir")->setText("/no/such/folder");
         directories.findChild<QPushButton*>("cmdOk")->click();
     });
