@@ -48,6 +48,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // A window's own Enter shortcut (a default button of its own making) gives way too.
+            if (focusedButtonFor(watched, static_cast<QKeyEvent*>(event)))
+                event->accept();
+            break;
         case QEvent::KeyPress: return pressFocusedButton(watched, static_cast<QKeyEvent*>(event));
         case QEvent::Show:
             if (!event->spontaneous() && isFocusWindow(watched))
@@ -66,12 +71,20 @@ private:
     // A push button takes Enter only inside a dialog, and there only when it may become the
     // default; here the button with the focus is pressed wherever it is. Held down, Enter presses
     // it once.
-    static bool pressFocusedButton(QObject* watched, const QKeyEvent* key)
+    static QPushButton* focusedButtonFor(QObject* watched, const QKeyEvent* key)
     {
         if (!isEnter(key))
-            return false;
+            return nullptr;
         auto* button = qobject_cast<QPushButton*>(watched);
         if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())
+            return nullptr;
+        return button;
+    }
+
+    static bool pressFocusedButton(QObject* watched, const QKeyEvent* key)
+    {
+        QPushButton* button = focusedButtonFor(watched, key);
+        if (!button)
             return false;
         if (!key->isAutoRepeat())
             button->click();

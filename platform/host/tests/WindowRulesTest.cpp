@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -84,6 +85,15 @@ TEST_F(WindowRulesTest, EnterPressesTheFocusedButtonInEveryKindOfWindow)
              ButtonWindow made = makeButtonWindow(std::move(window), content);
              made.first->setAutoDefault(false);
              made.second->setAutoDefault(false);
+             return made;
+         }},
+        {"window whose own Enter shortcut presses another button",
+         [] {
+             auto window = std::make_unique<QWidget>();
+             QWidget* content = window.get();
+             ButtonWindow made = makeButtonWindow(std::move(window), content);
+             for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+                 QObject::connect(new QShortcut(key, content), &QShortcut::activated, made.first, &QPushButton::click);
              return made;
          }},
         {"dialog whose default is another button",
