@@ -39,8 +39,9 @@ QList<ButtonSpec> buttonsFor(int style)
     }
 }
 
-// Frame parts beside the title: the window's icon and three buttons.
-constexpr int framePartsBesideTitle = 4;
+// Room beside the title, in title bar heights: the window's icon and three buttons, and the gaps
+// the title bar keeps between its parts and at its ends, together about one more.
+constexpr int framePartsBesideTitle = 5;
 
 // The box sizes itself to its text and buttons when it is shown; a row as wide as the title needs
 // keeps it from becoming narrower.
