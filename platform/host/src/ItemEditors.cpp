@@ -29,11 +29,16 @@ public:
                               const QModelIndex& index) const override
     {
         QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-        // A framed box needs more height than a row has; it stands over the row's middle.
+        // A framed box needs more height than a row has; it stands over the row's middle, inside
+        // the list (the first and last rows' boxes are moved in rather than cut).
         QRect area = editor->geometry();
         const int height = std::max(area.height(), editor->sizeHint().height());
         area.setTop(area.center().y() - height / 2);
         area.setHeight(height);
+        if (const QWidget* list = editor->parentWidget()) {
+            area.moveBottom(std::min(area.bottom(), list->height() - 1));
+            area.moveTop(std::max(area.top(), 0));
+        }
         editor->setGeometry(area);
     }
 };

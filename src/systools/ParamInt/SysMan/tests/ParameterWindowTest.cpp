@@ -302,6 +302,7 @@ TEST_F(ParameterWindowTest, TheRenameEditorIsSeenAsAnEditor)
     EXPECT_TRUE(editor->autoFillBackground());
     EXPECT_EQ(editor->backgroundRole(), QPalette::Base);
     EXPECT_GE(editor->height(), editor->sizeHint().height());
+    EXPECT_TRUE(clusters->viewport()->rect().contains(editor->geometry())) << "the first row's editor is not cut";
     EXPECT_EQ(editor->text(), "OLD");
 }
 
