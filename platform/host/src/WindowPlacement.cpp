@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace host {
 
@@ -18,30 +19,28 @@ QMargins frameOf(const QWidget& window)
             outer.bottom() - inner.bottom()};
 }
 
-bool isFramed(const QWidget& window)
+// The window's own frame once it has one, else that of the window opening it.
+QMargins expectedFrameOf(const QWidget& window)
 {
-    return !frameOf(window).isNull();
+    const QMargins own = frameOf(window);
+    if (!own.isNull())
+        return own;
+    const QWidget* opener = QApplication::activeWindow();
+    if (!opener && window.parentWidget())
+        opener = window.parentWidget()->window();
+    return opener && opener != &window ? frameOf(*opener) : QMargins();
 }
 
-void centreFrame(QWidget& window, const QMargins& frame)
+const QScreen* screenOf(const QWidget& window)
 {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize outer = window.size().grownBy(frame);
-    const QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2,
-                              area.y() + (area.height() - outer.height()) / 2);
-    const QPoint clientTopLeft = frameTopLeft + QPoint(frame.left(), frame.top());
-    // move() places the frame where the frame is known, and the window itself where it is not yet.
-    window.move(clientTopLeft - (window.geometry().topLeft() - window.pos()));
+    return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
-class CentreOnScreen : public QObject {
+class CentreWhenShown : public QObject {
 public:
-    inline static const QString name = QStringLiteral("qvyxCentreOnScreen");
+    inline static const QString name = QStringLiteral("qvyxCentreWhenShown");
 
-    explicit CentreOnScreen(QWidget* window) : QObject(window)
+    CentreWhenShown(QWidget* window, std::function<QRect()> area) : QObject(window), area_(std::move(area))
     {
         setObjectName(name);
         window->installEventFilter(this);
@@ -54,33 +53,50 @@ protected:
             return false;
         auto* window = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && !event->spontaneous()) {
-            QMargins frame = frameOf(*window);
-            if (frame.isNull()) {
-                const QWidget* opener = QApplication::activeWindow();
-                if (!opener && window->parentWidget())
-                    opener = window->parentWidget()->window();
-                if (opener && opener != window)
-                    frame = frameOf(*opener);
-            }
-            centreFrame(*window, frame);
-            checkFrame_ = true;
-        } else if (event->type() == QEvent::WindowActivate && checkFrame_ && isFramed(*window)) {
+            centreOver(window, area_());
+            checkFrame_ = frameOf(*window).isNull();
+        } else if (event->type() == QEvent::WindowActivate && checkFrame_ && !frameOf(*window).isNull()) {
             checkFrame_ = false;
-            centreFrame(*window, frameOf(*window));
+            centreOver(window, area_());
         }
         return false;
     }
 
 private:
+    std::function<QRect()> area_;
     bool checkFrame_ = false;
 };
 
 } // namespace
 
+void centreOver(QWidget* window, const QRect& area)
+{
+    if (!window || area.isEmpty())
+        return;
+    const QMargins frame = expectedFrameOf(*window);
+    const QSize outer = window->size().grownBy(frame);
+    QPoint frameTopLeft(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    if (const QScreen* screen = screenOf(*window)) {
+        const QRect free = screen->availableGeometry();
+        frameTopLeft = {std::max(frameTopLeft.x(), free.left()), std::max(frameTopLeft.y(), free.top())};
+    }
+    const QPoint clientTopLeft = frameTopLeft + QPoint(frame.left(), frame.top());
+    // move() places the frame where the frame is known, and the window itself where it is not yet.
+    window->move(clientTopLeft - (window->geometry().topLeft() - window->pos()));
+}
+
+void centreWhenShown(QWidget* window, std::function<QRect()> area)
+{
+    if (window && !window->findChild<QObject*>(CentreWhenShown::name, Qt::FindDirectChildrenOnly))
+        new CentreWhenShown(window, std::move(area));
+}
+
 void centreOnScreenWhenShown(QWidget* window)
 {
-    if (window && !window->findChild<QObject*>(CentreOnScreen::name, Qt::FindDirectChildrenOnly))
-        new CentreOnScreen(window);
+    centreWhenShown(window, [window] {
+        const QScreen* screen = screenOf(*window);
+        return screen ? screen->availableGeometry() : QRect();
+    });
 }
 
 } // namespace host
