@@ -2,6 +2,7 @@
 
 #include "host/Error.h"
 #include "host/NativeNames.h"
+#include "host/WindowRules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,6 +125,7 @@ std::unique_ptr<QApplication> ProgramStart::startApplication(bool unattended, co
     for (const HeldMessage& message : state.held)
         qt_message_output(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);
+    installWindowRules(*application);
     return application;
 }
 

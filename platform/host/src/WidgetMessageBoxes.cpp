@@ -1,8 +1,12 @@
 #include "host/WidgetMessageBoxes.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace host {
 
@@ -35,7 +39,32 @@ QList<ButtonSpec> buttonsFor(int style)
     }
 }
 
+// Room beside the title, in title bar heights: the window's icon and three buttons, and the gaps
+// the title bar keeps between its parts and at its ends, together about one more.
+constexpr int framePartsBesideTitle = 5;
+
+// The box sizes itself to its text and buttons when it is shown; a row as wide as the title needs
+// keeps it from becoming narrower.
+void keepTitleWhole(QMessageBox& box, const QString& title)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = titleBarWidth(box, title) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
+
+int titleBarWidth(const QWidget& window, const QString& title)
+{
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int barHeight = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(titleFont).horizontalAdvance(title) + framePartsBesideTitle * barHeight;
+}
 
 int WidgetMessageBoxes::show(const QString& prompt, int style, const QString& title)
 {
@@ -49,6 +78,7 @@ int WidgetMessageBoxes::show(const QString& prompt, int style, const QString& ti
         box.addButton(spec.button);
     const int defaultIndex = mb::secondIsDefault(style) && buttons.size() > 1 ? 1 : 0;
     box.setDefaultButton(buttons[defaultIndex].button);
+    keepTitleWhole(box, title);
     box.exec();
     const auto pressed = box.standardButton(box.clickedButton());
     for (const ButtonSpec& spec : buttons) {

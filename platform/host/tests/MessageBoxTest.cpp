@@ -2,6 +2,13 @@
 #include "host/Error.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
+#include "host/WidgetMessageBoxes.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -55,4 +62,33 @@ TEST(GuardTest, FailuresOfAHandlerAreShownAndSwallowed)
     EXPECT_NO_THROW(guarded([] { throw std::runtime_error("plain failure"); }));
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[0].style, mb::Critical);
+}
+
+TEST(WidgetMessageBoxTest, ABoxIsAtLeastAsWideAsItsTitleNeeds)
+{
+    const struct {
+        const char* prompt;
+        const char* title;
+    } cases[] = {
+        {"Export Finished", "CubeDefWriter"},
+        {"This parameter table is empty", "QuorVYX System Management"},
+        {"No Searchfile given...", "QuorVYX Modeler output"},
+    };
+    WidgetMessageBoxes boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        int width = 0;
+        int needed = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            needed = titleBarWidth(*box, QString::fromUtf8(c.title));
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(boxes.show(QString::fromUtf8(c.prompt), mb::OkOnly, QString::fromUtf8(c.title)), mb::Ok);
+        EXPECT_GE(width, needed);
+        // The title needs more than its text: the frame shows its icon and buttons beside it.
+        EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromUtf8(c.title)));
+    }
 }

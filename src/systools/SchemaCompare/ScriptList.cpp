@@ -49,6 +49,13 @@ ScriptList::ScriptList(QWidget* parent)
         SelectedKey = item->data(0, KeyRole).toString();
         emit ItemClick(item);
     });
+    // A key that moves the selection picks the row it moves to, as a click does: the script
+    // compared is always the one the list shows selected.
+    connect(lstScripts, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = lstScripts->selectedItems();
+        if (!selected.isEmpty())
+            SelectedKey = selected.constFirst()->data(0, KeyRole).toString();
+    });
 }
 
 void ScriptList::SetupColumns()

@@ -25,7 +25,7 @@ public:
     void setLabel(const QString& caption);
     // Reads the list anew from the bound side; afterwards nothing is picked.
     void RefreshImage();
-    // True when a script is picked.
+    // True when a script is picked: by a click on its row, or by a key that selects it.
     bool SettingsOK() const { return !SelectedKey.isEmpty(); }
     // Sorts by a column (counted from 0), in the order opposite to the last sort.
     void ColumnClick(int column);

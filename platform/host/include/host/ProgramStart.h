@@ -40,6 +40,7 @@ public:
     // An unattended run prints only its own messages: Qt's note that a platform without a window
     // manager cannot pass on a window's size limits is left out, and without XDG_RUNTIME_DIR Qt is
     // given the folder it would choose itself, so that it does not warn about choosing it.
+    // The application keeps the desktop's keyboard and focus rules (WindowRules.h) in all its windows.
     std::unique_ptr<QApplication> startApplication(bool unattended, const QString& howToRunUnattended = {});
 
     // Writes "<name>: <text>" as one line to standard error.

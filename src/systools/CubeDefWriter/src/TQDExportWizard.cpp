@@ -224,7 +224,13 @@ void TQDExportWizard::wireEvents()
         if (!updatingLists_)
             runEvent([this] { cubeListClicked(); });
     });
-    connect(cubeList, &QListWidget::itemPressed, this, [this] { runEvent([this] { cubeListMousePressed(); }); });
+    // The boxes show the entry the list is on, whether a click or a key moved it there, so that a
+    // name typed into exportName always belongs to the cube shown in cubeName.
+    connect(cubeList, &QListWidget::itemPressed, this, [this] { runEvent([this] { cubeListEntryShown(); }); });
+    connect(cubeList, &QListWidget::currentItemChanged, this, [this](const QListWidgetItem* current) {
+        if (current && !updatingLists_)
+            runEvent([this] { cubeListEntryShown(); });
+    });
     connect(exportName, &QLineEdit::textChanged, this, [this] {
         if (!updatingLists_)
             runEvent([this] { exportNameChanged(); });

@@ -71,6 +71,8 @@ void TQDExportWizard::Form_Load()
     setTabsEnabled({0}, true);
     setTabsEnabled({1, 2, 3}, false);
     showTab(0);
+    // What is typed first goes into the server box.
+    field_machine_name->setFocus();
     repaint();
     unattended_ = false;
     GetCommandLine();
@@ -322,7 +324,7 @@ void TQDExportWizard::cubeListClicked()
     setTabsEnabled({3}, false);
 }
 
-void TQDExportWizard::cubeListMousePressed()
+void TQDExportWizard::cubeListEntryShown()
 {
     const QListWidgetItem* item = cubeList->currentItem();
     if (!item)

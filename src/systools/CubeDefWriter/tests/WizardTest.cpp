@@ -341,10 +341,10 @@ TEST_F(WizardTest, ExportNamesFollowTheExportAsBox)
     auto* exportName = child<QLineEdit>(*wizard, "exportName");
 
     cubes->setCurrentRow(1);
-    wizard->cubeListMousePressed();
+    wizard->cubeListEntryShown();
     EXPECT_EQ(cubeName->text(), QStringLiteral("Stock's"));
     cubes->setCurrentRow(0);
-    wizard->cubeListMousePressed();
+    wizard->cubeListEntryShown();
     exportName->setText(QStringLiteral("Sales812"));
     EXPECT_EQ(wizard->exportNames().Item(QStringLiteral("Sales")), QStringLiteral("Sales812"));
     EXPECT_EQ(wizard->exportNames().Item(QStringLiteral("Stock's")), QStringLiteral("Stock's"));
@@ -352,7 +352,7 @@ TEST_F(WizardTest, ExportNamesFollowTheExportAsBox)
     // Cleared, the export name is empty; pressing the cube again makes its name the export name.
     exportName->clear();
     EXPECT_EQ(wizard->exportNames().Item(QStringLiteral("Sales")), QString());
-    wizard->cubeListMousePressed();
+    wizard->cubeListEntryShown();
     EXPECT_EQ(cubeName->text(), QStringLiteral("Sales"));
     EXPECT_EQ(exportName->text(), QStringLiteral("Sales"));
     EXPECT_EQ(wizard->exportNames().Item(QStringLiteral("Sales")), QStringLiteral("Sales"));

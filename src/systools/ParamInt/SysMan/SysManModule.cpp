@@ -10,6 +10,7 @@
 #include "host/ProgramStart.h"
 #include "host/SystemError.h"
 #include "host/WidgetMessageBoxes.h"
+#include "host/WindowPlacement.h"
 
 #include "ado/AdoError.h"
 #include "ado/Connection.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
@@ -141,53 +141,19 @@ void RunUtility(const QString& programFileName)
     RunProgram(folder + programFileName);
 }
 
-namespace {
-
-void centreNow(QWidget* form)
-{
-    const QWidget* main = MDI_VYX::instance();
-    if (!main)
-        return;
-    const QRect outer = main->frameGeometry();
-    const QRect own = form->frameGeometry();
-    const int left = std::max(0, (outer.width() - own.width()) / 2 + outer.left());
-    const int top = std::max(0, (outer.height() - own.height()) / 2 + outer.top());
-    form->move(left, top);
-}
-
-// Centres a window as it is shown: a window that its layout sizes has its size only then.
-class CentreWhenShown : public QObject {
-public:
-    inline static const QString name = QStringLiteral("CentreWhenShown");
-
-    explicit CentreWhenShown(QWidget* form) : QObject(form)
-    {
-        setObjectName(name);
-        form->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            centreNow(static_cast<QWidget*>(watched));
-            deleteLater();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void CenterOnMainWindow(QWidget* form)
 {
     if (!form)
         return;
+    const auto mainWindowArea = [] {
+        const QWidget* main = MDI_VYX::instance();
+        return main ? main->frameGeometry() : QRect();
+    };
+    // A window that its layout sizes has its size only as it is shown.
     if (form->isVisible())
-        centreNow(form);
-    else if (!form->findChild<QObject*>(CentreWhenShown::name, Qt::FindDirectChildrenOnly))
-        new CentreWhenShown(form);
+        host::centreOver(form, mainWindowArea());
+    else
+        host::centreWhenShown(form, mainWindowArea);
 }
 
 parammodel::VYXSchemasPtr WarehouseSchemaList(ado::Connection& conn)

@@ -9,6 +9,7 @@
 #include "host/Environment.h"
 #include "host/FormFit.h"
 #include "host/Guard.h"
+#include "host/ItemEditors.h"
 #include "host/MessageBox.h"
 #include "parammodel/ClusterName.h"
 #include "parammodel/CompoModule.h"
@@ -95,6 +96,7 @@ frmGeneric::frmGeneric(QWidget* parent)
     lstCluster->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double-click edits the cluster; the name is edited in place by F2 or a click on the selected item.
     lstCluster->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    host::useVisibleItemEditors(lstCluster);
     lstCluster->header()->setStretchLastSection(false);
     lstCluster->setMinimumSize(host::twipsToPixels(listMinimumWidth), host::twipsToPixels(2500));
     lstCluster->installEventFilter(this);

@@ -10,6 +10,7 @@
 #include "host/Guard.h"
 #include "host/MessageBox.h"
 #include "host/UserSettings.h"
+#include "host/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -106,6 +107,7 @@ frmODBCLogon::frmODBCLogon(QWidget* parent)
     layout->addWidget(fraConnection);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    host::centreOnScreenWhenShown(this);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdOK_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdCancel_Click(); }); });

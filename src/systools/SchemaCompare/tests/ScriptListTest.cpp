@@ -8,7 +8,9 @@
 
 #include "ScriptedMessageBoxes.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -36,7 +38,30 @@ protected:
         return result;
     }
 
+    // Exports of WHSSAL12 with the scripts CONTROL and LOAD, and of GENERIC (never listed), read
+    // into the list.
+    void showTwoScripts()
+    {
+        const QString root = work.folder(QStringLiteral("exports"));
+        formtest::makeExport(root, QStringLiteral("WHSSAL12"),
+                             {{QStringLiteral("scripts.sql"),
+                               formtest::scriptsFile(QStringLiteral("WHSSAL12"),
+                                                     {{QStringLiteral("LOAD"), QStringLiteral("a")},
+                                                      {QStringLiteral("CONTROL"), QStringLiteral("b")}})}});
+        formtest::makeExport(root, QStringLiteral("GENERIC"),
+                             {{QStringLiteral("scripts.sql"),
+                               formtest::scriptsFile(QStringLiteral("GENERIC"),
+                                                     {{QStringLiteral("RUN_X"), QStringLiteral("c")}})}});
+        showExports(root);
+        list.RefreshImage();
+    }
+
     void clickRow(int index) { emit view->itemClicked(view->topLevelItem(index), 0); }
+    void pressKey(Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+    }
     void clickHeader(int column) { emit view->header()->sectionClicked(column); }
 
     formtest::WorkArea work;
@@ -47,18 +72,7 @@ protected:
 
 TEST_F(ScriptListTest, ListsTheSideScriptsAndPicksOneByAClickUntilTheNextReload)
 {
-    const QString root = work.folder(QStringLiteral("exports"));
-    formtest::makeExport(root, QStringLiteral("WHSSAL12"),
-                         {{QStringLiteral("scripts.sql"),
-                           formtest::scriptsFile(QStringLiteral("WHSSAL12"),
-                                                 {{QStringLiteral("LOAD"), QStringLiteral("a")},
-                                                  {QStringLiteral("CONTROL"), QStringLiteral("b")}})}});
-    formtest::makeExport(root, QStringLiteral("GENERIC"),
-                         {{QStringLiteral("scripts.sql"),
-                           formtest::scriptsFile(QStringLiteral("GENERIC"), {{QStringLiteral("RUN_X"), QStringLiteral("c")}})}});
-    showExports(root);
-
-    list.RefreshImage();
+    showTwoScripts();
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("WHSSAL12.CONTROL"), QStringLiteral("WHSSAL12.LOAD")}));
     EXPECT_FALSE(list.SettingsOK());
     EXPECT_THROW(list.schema(), host::Error);
@@ -74,6 +88,25 @@ TEST_F(ScriptListTest, ListsTheSideScriptsAndPicksOneByAClickUntilTheNextReload)
     EXPECT_EQ(rows().size(), 2);
     EXPECT_FALSE(list.SettingsOK());
     EXPECT_TRUE(view->selectedItems().isEmpty());
+}
+
+TEST_F(ScriptListTest, AKeyThatMovesTheSelectionPicksTheRowItShows)
+{
+    showTwoScripts();
+    view->setCurrentItem(view->topLevelItem(1));
+    clickRow(1);
+    ASSERT_EQ(list.script(), QStringLiteral("LOAD"));
+
+    pressKey(Qt::Key_Up);
+    ASSERT_EQ(view->selectedItems(), QList<QTreeWidgetItem*>{view->topLevelItem(0)});
+    EXPECT_EQ(list.schema(), QStringLiteral("WHSSAL12"));
+    EXPECT_EQ(list.script(), QStringLiteral("CONTROL"));
+    pressKey(Qt::Key_End);
+    EXPECT_EQ(list.script(), QStringLiteral("LOAD"));
+
+    // A reload still leaves nothing picked.
+    list.RefreshImage();
+    EXPECT_FALSE(list.SettingsOK());
 }
 
 TEST_F(ScriptListTest, ASideWithoutScriptsIsReportedWithItsDescription)

@@ -83,7 +83,8 @@ public:
     void databaseComboChosen();
     void ExportTabs_Click(int previousTab);
     void cubeListClicked();
-    void cubeListMousePressed();
+    // A mouse button pressed on cubeList, or its current entry moved by a key.
+    void cubeListEntryShown();
     void exportNameChanged();
     void SelectAllCube_Click();
     void UnselectAllCube_Click();

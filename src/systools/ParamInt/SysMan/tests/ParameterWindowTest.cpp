@@ -21,6 +21,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -280,6 +281,29 @@ TEST_F(ParameterWindowTest, RenamingInTheListMovesTheWholeClusterOnTheServer)
     EXPECT_TRUE(all.contains("NEW_1|INTERVAL||15"));
     EXPECT_TRUE(all.contains("NEW_1|PASSWORD||it's"));
     EXPECT_TRUE(all.contains("NEW_1|QUOR_VYX_READ_DIRECTORY|WHSCOM12|/in/o'neil"));
+}
+
+TEST_F(ParameterWindowTest, TheRenameEditorIsSeenAsAnEditor)
+{
+    createTable();
+    saveClusters({"OLD"});
+    ScriptedMessageBoxes boxes;
+    auto window = openWindow();
+    window->show();
+    QTreeWidget* clusters = list(*window);
+    QTreeWidgetItem* item = clusters->findItems("OLD", Qt::MatchExactly).first();
+    clusters->setCurrentItem(item);
+    clusters->editItem(item, 0);
+    auto* editor = clusters->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    // Framed, in the text box colour, and tall enough for the frame and the text.
+    EXPECT_TRUE(editor->hasFrame());
+    EXPECT_TRUE(editor->autoFillBackground());
+    EXPECT_EQ(editor->backgroundRole(), QPalette::Base);
+    EXPECT_GE(editor->height(), editor->sizeHint().height());
+    EXPECT_TRUE(clusters->viewport()->rect().contains(editor->geometry())) << "the first row's editor is not cut";
+    EXPECT_EQ(editor->text(), "OLD");
 }
 
 TEST_F(ParameterWindowTest, ARenameToANameOutsideTheRulesChangesNothing)

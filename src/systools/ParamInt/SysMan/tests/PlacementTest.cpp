@@ -1,6 +1,7 @@
 #include "MDI_VYX.h"
 #include "frmCluster.h"
 #include "frmGeneric.h"
+#include "frmODBCLogon.h"
 #include "frmSelectDir.h"
 #include "frmVersion.h"
 
@@ -8,6 +9,7 @@
 
 #include "ScriptedMessageBoxes.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -49,6 +51,23 @@ TEST_F(PlacementTest, WindowsLoadCentredOverTheMainWindowWithTheirRealSize)
         EXPECT_NEAR(form->frameGeometry().center().x(), main.frameGeometry().center().x(), 1);
         EXPECT_NEAR(form->frameGeometry().center().y(), main.frameGeometry().center().y(), 1);
         form->hide();
+    }
+}
+
+// The logon dialog is centred on the screen, not over the main window, however often it opens.
+TEST_F(PlacementTest, TheLogonDialogIsCentredOnTheScreen)
+{
+    MDI_VYX main;
+    main.setGeometry(40, 30, 700, 500);
+    main.show();
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        frmODBCLogon logon(&main);
+        logon.show();
+        const QRect screen = logon.screen()->availableGeometry();
+        EXPECT_NEAR(logon.frameGeometry().center().x(), screen.center().x(), 1);
+        EXPECT_NEAR(logon.frameGeometry().center().y(), screen.center().y(), 1);
+        logon.hide();
     }
 }
 
