@@ -3,8 +3,11 @@
 #include "ColumnTypes.h"
 #include "Translator.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace broadbase::storage {
 
@@ -84,7 +87,7 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    setBusyTimeout(busyTimeoutMs);
     sqlite3_set_authorizer(db_, &Database::authorize, this);
     types::registerStorageFunctions(db_);
     try {
@@ -105,7 +108,26 @@ Database::~Database()
 
 void Database::setBusyTimeout(int ms)
 {
+    busyTimeoutMs_ = ms;
     sqlite3_busy_timeout(db_, ms);
+}
+
+int Database::step(sqlite3_stmt* stmt)
+{
+    const bool upgrading = sqlite3_txn_state(db_, "main") == SQLITE_TXN_READ && !sqlite3_stmt_readonly(stmt);
+    int rc = sqlite3_step(stmt);
+    if (!upgrading || rc != SQLITE_BUSY)
+        return rc;
+    // Nothing is written before the write lock is taken, so the statement can simply run again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+    std::chrono::milliseconds pause(1);
+    while (rc == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+        sqlite3_reset(stmt);
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        rc = sqlite3_step(stmt);
+    }
+    return rc;
 }
 
 void Database::exec(const char* sql)
@@ -226,7 +248,7 @@ Query& Query::bind(int index, long long value)
 
 bool Query::step()
 {
-    int rc = sqlite3_step(stmt_);
+    int rc = db_.step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -24,6 +24,10 @@ public:
 
     sqlite3* handle() const { return db_; }
     void setBusyTimeout(int ms);
+    // Steps a statement. One that writes while the connection holds a read snapshot cannot use the
+    // storage's own waiting (two such sessions would wait for each other): it tries again until the
+    // busy time-out has passed, so that it too waits its turn for the write lock.
+    int step(sqlite3_stmt* stmt);
     // Runs statements of the server's own (no results).
     void exec(const char* sql);
     // The storage's last error as the server reports it.
@@ -60,6 +64,7 @@ private:
                          const char* inner);
 
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_ = 0;
     int internalDepth_ = 0;
     int schemaDepth_ = 0;
 };

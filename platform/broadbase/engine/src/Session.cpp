@@ -172,8 +172,26 @@ void Session::beginIfNeeded(bool writes)
     // A transaction the client controls begins with its first statement. One that begins by
     // writing takes the write lock at once, so that it never has to give up half-way because
     // another session wrote in between; one that begins by reading leaves writers free.
-    if (!autocommit_ && !inTransaction())
+    if (autocommit_)
+        return;
+    if (!inTransaction()) {
         db_->exec(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+        clientRead_ = false;
+        return;
+    }
+    // A transaction that has shown the client nothing yet, but holds a snapshot all the same (the
+    // server's own look-ups in the catalogue take one), begins anew as a writing one: it then waits
+    // for the write lock like any other instead of failing because another session wrote first.
+    if (writes && !clientRead_ && sqlite3_txn_state(db_->handle(), "main") != SQLITE_TXN_WRITE) {
+        db_->exec("COMMIT");
+        db_->exec("BEGIN IMMEDIATE");
+    }
+}
+
+void Session::noteRead()
+{
+    if (inTransaction() && sqlite3_txn_state(db_->handle(), "main") != SQLITE_TXN_NONE)
+        clientRead_ = true;
 }
 
 void Session::afterFailure()

@@ -85,6 +85,9 @@ private:
 
     storage::Database& db() { return *db_; }
     void beginIfNeeded(bool writes);
+    // A client's query ran in the open transaction: if it took a snapshot of the data, the client
+    // has seen that state, and the transaction must keep it.
+    void noteRead();
     void afterFailure();
     void runServerStatement(const sql::Translation& translation);
     // Runs work that changes the catalogue as one unit: inside the client's transaction when one
@@ -99,6 +102,7 @@ private:
     std::string defaultSchema_; // where names without a schema lie: the user's own schema
     std::unique_ptr<storage::Database> db_;
     bool autocommit_ = true;
+    bool clientRead_ = false; // the open transaction has shown the client data of its snapshot
     std::set<Statement*> statements_;
     std::vector<std::filesystem::path> filesOfTransaction_; // data files to remove on rollback
     std::vector<std::filesystem::path> filesOfStatement_;   // data files to remove when the statement fails
