@@ -47,24 +47,34 @@ ServerError lengthCheckError(std::string_view message)
                        "Value too long for column " + column + ": at most " + length + " characters");
 }
 
-// A value that its column cannot hold, from the range checks that CREATE TABLE added and from the
-// decimal function: <marker><type>:<column>.
+// A value that its column cannot hold, from the checks that CREATE TABLE added and from the decimal
+// function: <marker><type>:<column>.
 std::optional<ServerError> valueError(std::string_view message)
 {
     const std::string_view check = "CHECK constraint failed: ";
     if (startsWith(message, check))
         message.remove_prefix(check.size());
-    const bool range = startsWith(message, types::RangeMarker);
-    if (!range && !startsWith(message, types::ValueMarker))
-        return std::nullopt;
-    message.remove_prefix(range ? types::RangeMarker.size() : types::ValueMarker.size());
-    const std::size_t colon = message.find(':');
-    const std::string type(message.substr(0, colon));
-    const std::string column(colon == std::string_view::npos ? std::string_view() : message.substr(colon + 1));
-    if (range)
-        return ServerError(Failure::OutOfRange,
-                           "Numeric value out of range for column " + column + " of type " + type);
-    return ServerError(Failure::NotANumber, "Invalid number for column " + column + " of type " + type);
+    struct Kind {
+        std::string_view marker;
+        Failure failure;
+        const char* text;
+    };
+    static constexpr Kind kinds[] = {
+        {types::RangeMarker, Failure::OutOfRange, "Numeric value out of range"},
+        {types::ValueMarker, Failure::NotANumber, "Invalid number"},
+        {types::DateFormMarker, Failure::NotADateTime, "Invalid datetime format"},
+        {types::DateRangeMarker, Failure::DateTimeOverflow, "Datetime field overflow"},
+    };
+    for (const Kind& kind : kinds) {
+        if (!startsWith(message, kind.marker))
+            continue;
+        message.remove_prefix(kind.marker.size());
+        const std::size_t colon = message.find(':');
+        const std::string type(message.substr(0, colon));
+        const std::string column(colon == std::string_view::npos ? std::string_view() : message.substr(colon + 1));
+        return ServerError(kind.failure, std::string(kind.text) + " for column " + column + " of type " + type);
+    }
+    return std::nullopt;
 }
 
 } // namespace
