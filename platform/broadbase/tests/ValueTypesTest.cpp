@@ -44,6 +44,16 @@ protected:
         return SQL_SUCCEEDED(rc) ? std::string() : s.diag().state;
     }
 
+    // Writes into the storage directly, as an earlier server, which checked less, may have stored it.
+    void storeDirectly(const std::string& sql)
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
+        const std::string all = "PRAGMA ignore_check_constraints = ON; " + sql;
+        EXPECT_EQ(sqlite3_exec(raw, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+
     TestServer server;
     Connection db;
 };
@@ -202,14 +212,8 @@ TEST_F(ValueTypes, ATableWithExactColumnsCanBeDroppedAndMadeAgain)
 
 TEST_F(ValueTypes, ExactColumnsOfEarlierTablesReadInPlainDigits)
 {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE \"GENERIC.OLD\" (D DECIMAL(12,2)); "
-                           "INSERT INTO \"GENERIC.OLD\" VALUES (0.0000001), (1.5), (12345678), (NULL)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    storeDirectly("CREATE TABLE \"GENERIC.OLD\" (D DECIMAL(12,2)); "
+                  "INSERT INTO \"GENERIC.OLD\" VALUES (0.0000001), (1.5), (12345678), (NULL)");
     EXPECT_EQ(db.query("SELECT D FROM GENERIC.OLD"),
               (std::vector<Row>{{"0.0000001"}, {"1.50"}, {"12345678.00"}, {std::nullopt}}));
 }
@@ -338,14 +342,7 @@ TEST_F(ValueTypes, DatesAndTimesTravelInTheirOwnStructures)
     EXPECT_EQ(SQLExecute(insert.h), SQL_ERROR);
     EXPECT_EQ(insert.diag().state, "22008");
     // a text of no date, as a server that took any text stored it
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "PRAGMA ignore_check_constraints = ON; "
-                           "INSERT INTO \"GENERIC.E\" (ID, DAY) VALUES (3, 'not a day')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    storeDirectly("INSERT INTO \"GENERIC.E\" (ID, DAY) VALUES (3, 'not a day')");
 
     EXPECT_EQ(db.query("SELECT DAY, AT, STAMP FROM GENERIC.E ORDER BY ID"),
               (std::vector<Row>{{"2024-02-29", "23:59:58", "1999-12-31 00:00:01.25"},
@@ -451,15 +448,9 @@ TEST_F(ValueTypes, DateAndTimeColumnsRefuseTextsThatAreNoDateOrTimeOfTheirKind)
 // and only the value that is no date fails to become a date structure.
 TEST_F(ValueTypes, AStoredTextThatIsNoDateFailsAloneAndReadsAsText)
 {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE \"GENERIC.OLDDAYS\" (ID INTEGER, DAY DATE); "
-                           "INSERT INTO \"GENERIC.OLDDAYS\" VALUES (1, '2024-01-02'), (2, '2024-13-45'), (3, ''), "
-                           "(4, '2024-03-04')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    storeDirectly("CREATE TABLE \"GENERIC.OLDDAYS\" (ID INTEGER, DAY DATE); "
+                  "INSERT INTO \"GENERIC.OLDDAYS\" VALUES (1, '2024-01-02'), (2, '2024-13-45'), (3, ''), "
+                  "(4, '2024-03-04')");
     EXPECT_EQ(db.query("SELECT DAY FROM GENERIC.OLDDAYS ORDER BY ID"),
               (std::vector<Row>{{"2024-01-02"}, {"2024-13-45"}, {""}, {"2024-03-04"}}));
 
