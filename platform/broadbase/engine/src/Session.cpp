@@ -43,17 +43,22 @@ std::unique_ptr<Session> Session::logon(const std::filesystem::path& folder, std
 
     std::unique_ptr<storage::Database> db;
     std::optional<std::string> hash;
+    std::string checked; // the hash the password is verified against
     try {
         db = std::make_unique<storage::Database>(storageFile(folder), false, timeoutMs(timeoutSeconds));
         if (!user.empty())
             hash = storage::catalog::passwordHash(*db, user);
+        checked = hash ? *hash : passwords::standIn(storage::catalog::passwordHashes(*db));
     } catch (const ServerError& error) {
         if (error.failure() == Failure::Busy)
             throw;
         throw ServerError(Failure::ServerNotFound,
                           notReached + ": " + error.message().substr(MessagePrefix.size()));
     }
-    if (!hash || !passwords::verify(*hash, password))
+    // An unknown user costs the same work as a known one, so that the time of a refusal does not
+    // tell whether the user exists.
+    const bool verified = passwords::verify(checked, password);
+    if (!hash || !verified)
         throw ServerError(Failure::LogonRefused, "Logon denied: invalid user name or password");
 
     std::unique_ptr<Session> session(new Session(folder, std::string(user), std::move(db)));
