@@ -214,4 +214,49 @@ TEST(Processes, FreshWritersStartingTogetherEachWaitTheirTurn)
               (std::vector<Row>{{"8", "8000", "8000"}}));
 }
 
+// A program that made a data file and ended without a commit or rollback (killed): the next
+// session to open the server deletes the file, as a rollback would have, and nothing else.
+TEST(Processes, ADataFileOfATransactionEndedByACrashIsRemovedWhenTheServerIsNextOpened)
+{
+    TestServer server;
+    const std::filesystem::path data = server.folder() / "data";
+    const std::filesystem::path crashed = data / "QVYXVYX12.BBD";
+    const std::filesystem::path committed = data / "QVYXVYX13.BBD";
+    const std::filesystem::path foreign = data / "QVYXVYX14.BBD";
+    std::ofstream(foreign) << "not the server's";
+    Connection db;
+    db.open(server.dataSource(), TestServer::user(), TestServer::password());
+    db.run("ALTER TABLESPACE QVYX ADD DATAFILE '" + committed.string() + "' SIZE 1M");
+
+    auto add = [&](const std::filesystem::path& file) {
+        auto writer = startWriter(server, {"--crash", QString::fromStdString("ALTER TABLESPACE QVYX ADD DATAFILE '"
+                                                                             + file.string() + "' SIZE 2M")});
+        EXPECT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitStatus(), QProcess::CrashExit);
+    };
+    add(committed); // refused: it is there already (4002)
+    add(foreign);   // refused: someone else's file is there
+    add(crashed);   // made, never committed
+    ASSERT_TRUE(std::filesystem::exists(crashed));
+
+    Connection next;
+    next.open(server.dataSource(), TestServer::user(), TestServer::password());
+    EXPECT_FALSE(std::filesystem::exists(crashed));
+    EXPECT_EQ(std::filesystem::file_size(committed), 1024u * 1024u);
+    std::ifstream in(foreign);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the server's");
+    next.run("ALTER TABLESPACE QVYX ADD DATAFILE '" + crashed.string() + "' SIZE 2M");
+    EXPECT_EQ(next.query("SELECT count(*) FROM SYSTEM.DBA_DATA_FILES WHERE FILE_NAME LIKE '%VYX1_.BBD'"),
+              (std::vector<Row>{{"2"}}));
+    // the lists of the crashed programs are gone; those of the living sessions name nothing pending
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(server.folder())) {
+        if (entry.path().filename().string().find("pending") == std::string::npos)
+            continue;
+        ++lists;
+        EXPECT_EQ(entry.file_size(), 0u) << entry.path();
+    }
+    EXPECT_LE(lists, 2);
+}
+
 } // namespace

@@ -65,11 +65,18 @@ void writeInBatches(bbtest::Connection& db, const std::string& tag, int count, i
 int main(int argc, char** argv)
 {
     if (argc == 6 && std::string(argv[4]) == "--crash") {
-        bbtest::Connection db;
-        db.open(argv[1], argv[2], argv[3]);
-        db.setAutocommit(false);
-        db.run(argv[5]);
-        std::raise(SIGKILL);
+        try {
+            bbtest::Connection db;
+            db.open(argv[1], argv[2], argv[3]);
+            db.setAutocommit(false);
+            bbtest::Diagnostic d;
+            if (!SQL_SUCCEEDED(db.exec(argv[5], &d)))
+                std::cout << d.state << " " << d.native << std::endl;
+            std::raise(SIGKILL);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+        }
+        return 1;
     }
     if (argc != 6 && argc != 8) {
         std::cerr << "usage: BroadbaseWriter DSN USER PASSWORD TAG COUNT [BATCH START_FOLDER]\n"

@@ -4,6 +4,7 @@
 #include "ColumnTypes.h"
 #include "Database.h"
 #include "Passwords.h"
+#include "PendingFiles.h"
 #include "Translator.h"
 #include "broadbase/Server.h"
 #include "broadbase/ServerError.h"
@@ -68,8 +69,17 @@ std::unique_ptr<Session> Session::logon(const std::filesystem::path& folder, std
 }
 
 Session::Session(const std::filesystem::path& folder, std::string user, std::unique_ptr<storage::Database> db)
-    : folder_(folder), user_(std::move(user)), db_(std::move(db))
+    : folder_(folder), user_(std::move(user)), db_(std::move(db)),
+      pending_(std::make_unique<storage::PendingFiles>(folder))
 {
+    // Data files of transactions that a crash ended are deleted, as their rollback would have.
+    try {
+        storage::PendingFiles::cleanUp(folder_, [this](const std::string& path) {
+            return storage::catalog::dataFileKnown(*db_, path);
+        });
+    } catch (const ServerError&) {
+        // the next session tries again
+    }
 }
 
 Session::~Session()
@@ -156,6 +166,7 @@ void Session::commit()
         return;
     db_->exec("COMMIT");
     filesOfTransaction_.clear();
+    recordPending();
 }
 
 void Session::rollback()
@@ -206,11 +217,21 @@ void Session::afterFailure()
         removeFiles(filesOfTransaction_);
 }
 
-void Session::removeFiles(std::vector<std::filesystem::path>& files)
+void Session::removeFiles(std::vector<MadeFile>& files)
 {
-    for (const std::filesystem::path& file : files)
-        ::unlink(file.c_str());
+    for (const MadeFile& file : files)
+        ::unlink(file.first.c_str());
     files.clear();
+    recordPending();
+}
+
+void Session::recordPending(const MadeFile* making)
+{
+    std::vector<MadeFile> files = filesOfTransaction_;
+    files.insert(files.end(), filesOfStatement_.begin(), filesOfStatement_.end());
+    if (making != nullptr)
+        files.push_back(*making);
+    pending_->record(files);
 }
 
 void Session::changeCatalog(const std::function<void()>& work)
@@ -234,6 +255,7 @@ void Session::changeCatalog(const std::function<void()>& work)
     else
         filesOfTransaction_.insert(filesOfTransaction_.end(), filesOfStatement_.begin(), filesOfStatement_.end());
     filesOfStatement_.clear();
+    recordPending();
 }
 
 void Session::runServerStatement(const sql::Translation& t)
@@ -274,15 +296,20 @@ void Session::addDataFile(std::string_view tablespace, std::string_view path, lo
     if (storage::catalog::dataFileKnown(*db_, name))
         throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");
 
+    const MadeFile made{file, totalBlocks * BlockBytes};
+    recordPending(&made);
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
     if (fd < 0) {
+        const int error = errno;
+        recordPending();
+        errno = error;
         if (errno == EEXIST)
             throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");
         throw ServerError(Failure::DataFileNotCreated,
                           "Could not create data file " + name + ": " + std::strerror(errno));
     }
-    filesOfStatement_.push_back(file);
-    const int sized = ::ftruncate(fd, static_cast<off_t>(totalBlocks * BlockBytes));
+    filesOfStatement_.push_back(made);
+    const int sized = ::ftruncate(fd, static_cast<off_t>(made.second));
     const int error = errno;
     ::close(fd);
     if (sized != 0)
