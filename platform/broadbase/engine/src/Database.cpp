@@ -113,6 +113,8 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
 
 Database::~Database()
 {
+    for (auto& [sql, prepared] : prepared_)
+        sqlite3_finalize(prepared.stmt);
     sqlite3_close_v2(db_);
 }
 
@@ -234,14 +236,33 @@ int Database::authorize(void* self, int action, const char* a1, const char* a2, 
 
 Query::Query(Database& db, const char* sql) : db_(db), internal_(db)
 {
-    int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr);
-    if (rc != SQLITE_OK)
-        throw db_.lastError(rc);
+    auto [kept, added] = db.prepared_.try_emplace(sql);
+    if (!kept->second.inUse && kept->second.stmt != nullptr) {
+        stmt_ = kept->second.stmt;
+    } else {
+        int rc = sqlite3_prepare_v3(db.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            if (added)
+                db.prepared_.erase(kept);
+            throw db_.lastError(rc);
+        }
+        if (kept->second.inUse)
+            return; // the same statement runs already (a query inside a query): this one is its own
+        kept->second.stmt = stmt_;
+    }
+    kept->second.inUse = true;
+    kept_ = &kept->second;
 }
 
 Query::~Query()
 {
-    sqlite3_finalize(stmt_);
+    if (kept_ == nullptr) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    kept_->inUse = false;
 }
 
 Query& Query::bind(int index, std::string_view text)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace broadbase::storage {
 
@@ -60,6 +61,15 @@ public:
     };
 
 private:
+    friend class Query;
+    // The server's own statements stay prepared for the connection's life: preparing them costs
+    // more than running them. The storage prepares one again by itself after the catalogue changed.
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    std::unordered_map<std::string, Prepared> prepared_;
+
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* dbName,
                          const char* inner);
 
@@ -90,6 +100,7 @@ private:
     Database& db_;
     Database::Internal internal_;
     sqlite3_stmt* stmt_ = nullptr;
+    Database::Prepared* kept_ = nullptr; // the connection's prepared statement in use, if stmt_ is one
 };
 
 } // namespace broadbase::storage
