@@ -293,11 +293,12 @@ void Session::addDataFile(std::string_view tablespace, std::string_view path, lo
         file = folder_ / file;
     file = std::filesystem::absolute(file).lexically_normal();
     const std::string name = file.string();
+    // written down before it is made, so that no crash leaves it behind unnoticed
+    const MadeFile made{file, totalBlocks * BlockBytes};
     if (storage::catalog::dataFileKnown(*db_, name))
         throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");
-
-    const MadeFile made{file, totalBlocks * BlockBytes};
     recordPending(&made);
+
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
     if (fd < 0) {
         const int error = errno;
