@@ -222,7 +222,11 @@ void Session::removeFiles(std::vector<MadeFile>& files)
     for (const MadeFile& file : files)
         ::unlink(file.first.c_str());
     files.clear();
-    recordPending();
+    try {
+        recordPending();
+    } catch (const ServerError&) {
+        // the list names files that are gone: a clean-up passes over them
+    }
 }
 
 void Session::recordPending(const MadeFile* making)
@@ -293,11 +297,10 @@ void Session::addDataFile(std::string_view tablespace, std::string_view path, lo
         file = folder_ / file;
     file = std::filesystem::absolute(file).lexically_normal();
     const std::string name = file.string();
-    // written down before it is made, so that no crash leaves it behind unnoticed
     const MadeFile made{file, totalBlocks * BlockBytes};
     if (storage::catalog::dataFileKnown(*db_, name))
         throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");
-    recordPending(&made);
+    recordPending(&made); // before the file is made, so that no crash leaves it behind unnoticed
 
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0640);
     if (fd < 0) {
