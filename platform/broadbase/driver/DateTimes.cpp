@@ -2,6 +2,8 @@
 
 #include "Values.h"
 
+#include "broadbase/DateTimeText.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,104 +13,13 @@ namespace bbodbc::datetimes {
 
 namespace {
 
-struct Parts {
-    bool hasDate = false;
-    bool hasTime = false;
-    int year = 0, month = 0, day = 0;
-    int hour = 0, minute = 0, second = 0;
-    SQLUINTEGER fraction = 0; // nanoseconds
-};
+using broadbase::DateTimeParts;
+using broadbase::validDate;
+using broadbase::validTime;
 
-bool isLeap(int year)
+std::optional<DateTimeParts> parse(std::string_view text)
 {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysIn(int year, int month)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeap(year) ? 29 : days[month - 1];
-}
-
-bool validDate(int year, int month, int day)
-{
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysIn(year, month);
-}
-
-bool validTime(int hour, int minute, int second)
-{
-    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
-}
-
-// Reads exactly n digits at text[pos].
-bool digits(std::string_view text, std::size_t& pos, std::size_t n, int& value)
-{
-    if (pos + n > text.size())
-        return false;
-    value = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[pos + i];
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    pos += n;
-    return true;
-}
-
-bool expect(std::string_view text, std::size_t& pos, char c)
-{
-    if (pos >= text.size() || text[pos] != c)
-        return false;
-    ++pos;
-    return true;
-}
-
-bool readTime(std::string_view text, std::size_t& pos, Parts& p)
-{
-    if (!(digits(text, pos, 2, p.hour) && expect(text, pos, ':') && digits(text, pos, 2, p.minute)
-          && expect(text, pos, ':') && digits(text, pos, 2, p.second)))
-        return false;
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        SQLUINTEGER scale = 100000000;
-        const std::size_t first = pos;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-            p.fraction += static_cast<SQLUINTEGER>(text[pos] - '0') * scale;
-            scale /= 10;
-            ++pos;
-        }
-        if (pos == first || pos - first > 9)
-            return false;
-    }
-    p.hasTime = true;
-    return validTime(p.hour, p.minute, p.second);
-}
-
-std::optional<Parts> parse(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    Parts p;
-    std::size_t pos = 0;
-    if (text.size() >= 3 && text[2] == ':') {
-        if (!readTime(text, pos, p) || pos != text.size())
-            return std::nullopt;
-        return p;
-    }
-    if (!(digits(text, pos, 4, p.year) && expect(text, pos, '-') && digits(text, pos, 2, p.month)
-          && expect(text, pos, '-') && digits(text, pos, 2, p.day))
-        || !validDate(p.year, p.month, p.day))
-        return std::nullopt;
-    p.hasDate = true;
-    if (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) {
-        ++pos;
-        if (!readTime(text, pos, p))
-            return std::nullopt;
-    }
-    if (pos != text.size())
-        return std::nullopt;
-    return p;
+    return broadbase::readDateTime(text).parts;
 }
 
 [[noreturn]] void notADateTime()
@@ -187,7 +98,7 @@ std::string textOf(SQLSMALLINT cType, const void* value)
 
 SQLRETURN put(Diagnostics& diag, std::string_view text, SQLSMALLINT cType, SQLPOINTER target, SQLLEN* indicator)
 {
-    std::optional<Parts> p = parse(text);
+    std::optional<DateTimeParts> p = parse(text);
     if (!p)
         notADateTime();
     switch (cType) {

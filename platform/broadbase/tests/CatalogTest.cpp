@@ -1,7 +1,9 @@
 // The catalogue functions as ODBC clients call them: SQLTables, SQLColumns, SQLGetTypeInfo, and the
 // table list of unixODBC's isql.
+#include "Catalog.h"
 #include "OdbcClient.h"
 #include "TestServer.h"
+#include "broadbase/Session.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -192,6 +194,27 @@ TEST_F(Catalog, IsqlListsTablesAndColumns)
     EXPECT_NE(printed.find("\tWHSCOM12\tORDERS\tID\t-5\tBIGINT\t19\t8\t0\t10\t1\t\t\t-5\t\t\t1\tYES\n"),
               std::string::npos)
         << printed;
+}
+
+// The server's look-ups in its catalogue (one or more for every statement) are prepared once per
+// connection and kept; they still see what other sessions add to the catalogue.
+TEST(CatalogLookups, StayPreparedAndSeeLaterChanges)
+{
+    TestServer server;
+    broadbase::storage::Database db(server.folder() / "broadbase.sqlite", false, 1000);
+    EXPECT_EQ(broadbase::storage::catalog::schemaName(db, "generic"), std::optional<std::string>("GENERIC"));
+    sqlite3_stmt* kept = sqlite3_next_stmt(db.handle(), nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(sqlite3_stmt_busy(kept), 0);
+    EXPECT_EQ(broadbase::storage::catalog::schemaName(db, "NEWONE"), std::nullopt);
+    EXPECT_EQ(sqlite3_next_stmt(db.handle(), nullptr), kept);
+    EXPECT_EQ(sqlite3_next_stmt(db.handle(), kept), nullptr);
+
+    server.owner().createSchema("NewOne");
+    EXPECT_EQ(broadbase::storage::catalog::schemaName(db, "NEWONE"), std::optional<std::string>("NewOne"));
+    // a table made meanwhile changes the storage's schema: the kept look-up is prepared anew by itself
+    server.owner().session().execute("CREATE TABLE NewOne.T (A INTEGER)");
+    EXPECT_EQ(broadbase::storage::catalog::schemaName(db, "newone"), std::optional<std::string>("NewOne"));
 }
 
 } // namespace

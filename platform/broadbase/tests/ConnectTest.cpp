@@ -2,7 +2,11 @@
 #include "OdbcClient.h"
 #include "TestServer.h"
 
+#include "broadbase/ServerError.h"
+#include "broadbase/Session.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 
@@ -147,6 +151,33 @@ TEST_F(Connecting, DisconnectingWithAnOpenTransactionIsRefusedUntilItEnds)
     EXPECT_EQ(connection.diag().state, "25000");
     EXPECT_EQ(connection.rollback(), SQL_SUCCESS);
     EXPECT_EQ(SQLDisconnect(connection.dbc), SQL_SUCCESS);
+}
+
+// The memory pages a logon touches, counted: verifying a password hash of the interactive cost
+// touches its 64 MiB, so a refusal that skipped it would be told apart by its time.
+long pagesTouchedByRefusedLogon(const TestServer& server, const std::string& user)
+{
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    try {
+        broadbase::Session::logon(server.folder(), "here", user, "wrong", 0);
+        ADD_FAILURE() << "logon of " << user << " went through";
+    } catch (const broadbase::ServerError& error) {
+        EXPECT_STREQ(error.sqlState(), "28000");
+    }
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    return after.ru_minflt - before.ru_minflt;
+}
+
+TEST(Logon, AnUnknownUserIsRefusedAfterTheSameWorkAsAWrongPassword)
+{
+    TestServer server;
+    server.owner().addUser("KNOWN", "right", broadbase::PasswordCost::Interactive);
+    const long known = pagesTouchedByRefusedLogon(server, "KNOWN");
+    const long unknown = pagesTouchedByRefusedLogon(server, "NOBODY");
+    EXPECT_GT(known, 8000); // 64 MiB are 16384 pages of 4 KiB
+    EXPECT_GT(unknown, known / 2) << "known " << known << ", unknown " << unknown;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -150,6 +151,25 @@ TEST_F(Transactions, AReadingTransactionLeavesWritersFreeAndMustRetryIfItWritesL
     EXPECT_EQ(rows(), (std::vector<Row>{{"a"}, {"b"}}));
 }
 
+// A client process of the tests (BroadbaseWriter) with the test server's data source and logon.
+std::unique_ptr<QProcess> startWriter(const TestServer& server, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(BROADBASE_WRITER_PATH, QStringList{QString::fromStdString(server.dataSource()),
+                                                      QString::fromStdString(TestServer::user()),
+                                                      QString::fromStdString(TestServer::password())}
+                                              + arguments);
+    return process;
+}
+
+void expectSuccess(QProcess& process)
+{
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
 TEST(Processes, TwoWritingAtOnceLoseNothing)
 {
     TestServer server;
@@ -157,24 +177,86 @@ TEST(Processes, TwoWritingAtOnceLoseNothing)
     db.open(server.dataSource(), TestServer::user(), TestServer::password());
     db.run("CREATE TABLE GENERIC.LOG (TAG VARCHAR(10), N INTEGER)");
 
-    const int rows = 1000;
     std::vector<std::unique_ptr<QProcess>> writers;
-    for (const char* tag : {"one", "two"}) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(BROADBASE_WRITER_PATH, {QString::fromStdString(server.dataSource()),
-                                               QString::fromStdString(TestServer::user()),
-                                               QString::fromStdString(TestServer::password()), tag,
-                                               QString::number(rows)});
-        writers.push_back(std::move(process));
-    }
-    for (auto& process : writers) {
-        ASSERT_TRUE(process->waitForFinished(120000));
-        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process->exitCode(), 0);
-    }
+    for (const char* tag : {"one", "two"})
+        writers.push_back(startWriter(server, {tag, "1000"}));
+    for (auto& process : writers)
+        expectSuccess(*process);
     EXPECT_EQ(db.query("SELECT TAG, count(*), count(DISTINCT N) FROM GENERIC.LOG GROUP BY TAG ORDER BY TAG"),
               (std::vector<Row>{{"one", "1000", "1000"}, {"two", "1000", "1000"}}));
+}
+
+// Fresh connections that look at the catalogue first (as applications do) and then all start
+// writing at the same moment: each transaction waits for the write lock, none fails.
+TEST(Processes, FreshWritersStartingTogetherEachWaitTheirTurn)
+{
+    TestServer server;
+    Connection db;
+    db.open(server.dataSource(), TestServer::user(), TestServer::password());
+    db.run("CREATE TABLE GENERIC.LOG (TAG VARCHAR(10), N INTEGER)");
+    const std::filesystem::path start = server.folder() / "start";
+    std::filesystem::create_directory(start);
+
+    const int count = 8;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 0; i < count; ++i)
+        writers.push_back(startWriter(server, {QString("w%1").arg(i), "1000", "50", QString::fromStdString(start.string())}));
+    for (int i = 0; i < count; ++i) {
+        while (!std::filesystem::exists(start / ("w" + std::to_string(i) + ".ready"))) {
+            ASSERT_NE(writers[static_cast<std::size_t>(i)]->state(), QProcess::NotRunning) << "writer " << i << " ended early";
+            writers[static_cast<std::size_t>(i)]->waitForFinished(5);
+        }
+    }
+    std::ofstream(start / "go").close();
+    for (auto& process : writers)
+        expectSuccess(*process);
+    EXPECT_EQ(db.query("SELECT count(DISTINCT TAG), count(*), count(DISTINCT TAG || ':' || N) FROM GENERIC.LOG"),
+              (std::vector<Row>{{"8", "8000", "8000"}}));
+}
+
+// A program that made a data file and ended without a commit or rollback (killed): the next
+// session to open the server deletes the file, as a rollback would have, and nothing else.
+TEST(Processes, ADataFileOfATransactionEndedByACrashIsRemovedWhenTheServerIsNextOpened)
+{
+    TestServer server;
+    const std::filesystem::path data = server.folder() / "data";
+    const std::filesystem::path crashed = data / "QVYXVYX12.BBD";
+    const std::filesystem::path committed = data / "QVYXVYX13.BBD";
+    const std::filesystem::path foreign = data / "QVYXVYX14.BBD";
+    std::ofstream(foreign) << "not the server's";
+    Connection db;
+    db.open(server.dataSource(), TestServer::user(), TestServer::password());
+    db.run("ALTER TABLESPACE QVYX ADD DATAFILE '" + committed.string() + "' SIZE 1M");
+
+    auto add = [&](const std::filesystem::path& file) {
+        auto writer = startWriter(server, {"--crash", QString::fromStdString("ALTER TABLESPACE QVYX ADD DATAFILE '"
+                                                                             + file.string() + "' SIZE 2M")});
+        EXPECT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitStatus(), QProcess::CrashExit);
+    };
+    add(committed); // refused: it is there already (4002)
+    add(foreign);   // refused: someone else's file is there
+    add(crashed);   // made, never committed
+    ASSERT_TRUE(std::filesystem::exists(crashed));
+
+    Connection next;
+    next.open(server.dataSource(), TestServer::user(), TestServer::password());
+    EXPECT_FALSE(std::filesystem::exists(crashed));
+    EXPECT_EQ(std::filesystem::file_size(committed), 1024u * 1024u);
+    std::ifstream in(foreign);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the server's");
+    next.run("ALTER TABLESPACE QVYX ADD DATAFILE '" + crashed.string() + "' SIZE 2M");
+    EXPECT_EQ(next.query("SELECT count(*) FROM SYSTEM.DBA_DATA_FILES WHERE FILE_NAME LIKE '%VYX1_.BBD'"),
+              (std::vector<Row>{{"2"}}));
+    // the lists of the crashed programs are gone; those of the living sessions name nothing pending
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(server.folder())) {
+        if (entry.path().filename().string().find("pending") == std::string::npos)
+            continue;
+        ++lists;
+        EXPECT_EQ(entry.file_size(), 0u) << entry.path();
+    }
+    EXPECT_LE(lists, 2);
 }
 
 } // namespace

@@ -44,6 +44,16 @@ protected:
         return SQL_SUCCEEDED(rc) ? std::string() : s.diag().state;
     }
 
+    // Writes into the storage directly, as an earlier server, which checked less, may have stored it.
+    void storeDirectly(const std::string& sql)
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
+        const std::string all = "PRAGMA ignore_check_constraints = ON; " + sql;
+        EXPECT_EQ(sqlite3_exec(raw, all.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+
     TestServer server;
     Connection db;
 };
@@ -202,14 +212,8 @@ TEST_F(ValueTypes, ATableWithExactColumnsCanBeDroppedAndMadeAgain)
 
 TEST_F(ValueTypes, ExactColumnsOfEarlierTablesReadInPlainDigits)
 {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE \"GENERIC.OLD\" (D DECIMAL(12,2)); "
-                           "INSERT INTO \"GENERIC.OLD\" VALUES (0.0000001), (1.5), (12345678), (NULL)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(raw);
+    storeDirectly("CREATE TABLE \"GENERIC.OLD\" (D DECIMAL(12,2)); "
+                  "INSERT INTO \"GENERIC.OLD\" VALUES (0.0000001), (1.5), (12345678), (NULL)");
     EXPECT_EQ(db.query("SELECT D FROM GENERIC.OLD"),
               (std::vector<Row>{{"0.0000001"}, {"1.50"}, {"12345678.00"}, {std::nullopt}}));
 }
@@ -337,7 +341,8 @@ TEST_F(ValueTypes, DatesAndTimesTravelInTheirOwnStructures)
     day.month = 13;
     EXPECT_EQ(SQLExecute(insert.h), SQL_ERROR);
     EXPECT_EQ(insert.diag().state, "22008");
-    db.run("INSERT INTO GENERIC.E (ID, DAY) VALUES (3, 'not a day')");
+    // a text of no date, as a server that took any text stored it
+    storeDirectly("INSERT INTO \"GENERIC.E\" (ID, DAY) VALUES (3, 'not a day')");
 
     EXPECT_EQ(db.query("SELECT DAY, AT, STAMP FROM GENERIC.E ORDER BY ID"),
               (std::vector<Row>{{"2024-02-29", "23:59:58", "1999-12-31 00:00:01.25"},
@@ -380,6 +385,123 @@ TEST_F(ValueTypes, DatesAndTimesTravelInTheirOwnStructures)
     s.check(SQLFetch(s.h), "fetch");
     EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_TYPE_DATE, &dayOut, 0, &ind), SQL_ERROR);
     EXPECT_EQ(s.diag().state, "22018");
+}
+
+struct DateTimeCase {
+    const char* column;
+    const char* written; // a literal of the statement
+    const char* state;   // "" when it is stored
+};
+
+// Texts for dates and times are checked on INSERT and UPDATE, literals and parameters alike: a text
+// of another form is 22007, a field out of range 22008; the message names the column.
+TEST_F(ValueTypes, DateAndTimeColumnsRefuseTextsThatAreNoDateOrTimeOfTheirKind)
+{
+    db.run("CREATE TABLE GENERIC.E (ID INTEGER, DAY DATE, AT TIME, STAMP TIMESTAMP, MOMENT DATETIME)");
+    const DateTimeCase cases[] = {
+        {"DAY", "'2024-02-29'", ""},
+        {"DAY", "'2024-02-29 10:00:00'", ""}, // read as a date, the time of day is left out
+        {"DAY", "NULL", ""},
+        {"DAY", "'2023-02-29'", "22008"},
+        {"DAY", "'2024-13-45'", "22008"},
+        {"DAY", "'not a date'", "22007"},
+        {"DAY", "''", "22007"},
+        {"DAY", "'10:00:00'", "22007"},
+        {"DAY", "20240229", "22007"},
+        {"AT", "'23:59:59'", ""},
+        {"AT", "'25:61:61'", "22008"},
+        {"AT", "'12:00'", "22007"},
+        {"AT", "'2024-02-29'", "22007"},
+        {"STAMP", "'2024-02-29 23:59:59.123456789'", ""},
+        {"STAMP", "'2024-02-29'", ""},
+        {"STAMP", "'2024-02-29 24:00:00'", "22008"},
+        {"STAMP", "'2024-02-29 23:59:59.1234567890'", "22007"},
+        {"MOMENT", "'1999-12-31 00:00:01'", ""},
+        {"MOMENT", "'yesterday'", "22007"},
+    };
+    for (const DateTimeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.written);
+        db.run("DELETE FROM GENERIC.E");
+        Diagnostic d;
+        const std::string insert = "INSERT INTO GENERIC.E (ID, " + std::string(c.column) + ") VALUES (1, " + c.written + ")";
+        const SQLRETURN rc = db.exec(insert, &d);
+        EXPECT_EQ(SQL_SUCCEEDED(rc) ? std::string() : d.state, c.state);
+        if (*c.state != '\0') {
+            EXPECT_NE(d.message.find("column " + std::string(c.column)), std::string::npos) << d.message;
+        }
+        db.run("DELETE FROM GENERIC.E");
+        db.run("INSERT INTO GENERIC.E (ID) VALUES (1)");
+        EXPECT_EQ(stateOf("UPDATE GENERIC.E SET " + std::string(c.column) + " = " + c.written), c.state);
+    }
+    // a text parameter is checked the same way
+    Statement s(db);
+    s.check(SQLPrepare(s.h, (SQLCHAR*)"INSERT INTO GENERIC.E (ID, DAY) VALUES (2, ?)", SQL_NTS), "prepare");
+    char text[] = "2024-13-45";
+    SQLLEN ind = SQL_NTS;
+    SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, text, 0, &ind);
+    EXPECT_EQ(SQLExecute(s.h), SQL_ERROR);
+    EXPECT_EQ(s.diag().state, "22008");
+    EXPECT_EQ(db.query("SELECT count(*) FROM GENERIC.E WHERE ID = 2"), (std::vector<Row>{{"0"}}));
+}
+
+// A table made before the check may hold any text: each row still reads as text as it is stored,
+// and only the value that is no date fails to become a date structure.
+TEST_F(ValueTypes, AStoredTextThatIsNoDateFailsAloneAndReadsAsText)
+{
+    storeDirectly("CREATE TABLE \"GENERIC.OLDDAYS\" (ID INTEGER, DAY DATE); "
+                  "INSERT INTO \"GENERIC.OLDDAYS\" VALUES (1, '2024-01-02'), (2, '2024-13-45'), (3, ''), "
+                  "(4, '2024-03-04')");
+    EXPECT_EQ(db.query("SELECT DAY FROM GENERIC.OLDDAYS ORDER BY ID"),
+              (std::vector<Row>{{"2024-01-02"}, {"2024-13-45"}, {""}, {"2024-03-04"}}));
+
+    Statement s(db);
+    s.check(SQLExecDirect(s.h, (SQLCHAR*)"SELECT DAY FROM GENERIC.OLDDAYS ORDER BY ID", SQL_NTS), "query");
+    SQL_DATE_STRUCT day{};
+    SQLLEN ind = 0;
+    const SQLRETURN expected[] = {SQL_SUCCESS, SQL_ERROR, SQL_ERROR, SQL_SUCCESS};
+    for (SQLRETURN rc : expected) {
+        s.check(SQLFetch(s.h), "fetch");
+        EXPECT_EQ(SQLGetData(s.h, 1, SQL_C_TYPE_DATE, &day, 0, &ind), rc);
+        if (rc == SQL_ERROR) {
+            EXPECT_EQ(s.diag().state, "22018");
+        }
+    }
+    EXPECT_EQ(day.year * 10000 + day.month * 100 + day.day, 20240304);
+    EXPECT_EQ(SQLFetch(s.h), SQL_NO_DATA);
+    // the table keeps the rules it was made with: a good row goes in as before
+    EXPECT_EQ(stateOf("INSERT INTO GENERIC.OLDDAYS VALUES (5, '2024-05-06')"), "");
+}
+
+// Whatever integer type the key has, NOT NULL holds: no key is made up for a NULL.
+TEST_F(ValueTypes, AnIntegerKeyThatIsNotNullRefusesNullInEveryIntegerType)
+{
+    const char* definitions[] = {
+        "ID SMALLINT NOT NULL PRIMARY KEY, V VARCHAR(5)",
+        "ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(5)",
+        "ID integer not null primary key, V VARCHAR(5)",
+        "ID BIGINT NOT NULL PRIMARY KEY, V VARCHAR(5)",
+        "ID INTEGER NOT NULL, V VARCHAR(5), PRIMARY KEY (ID)",
+        "ID INTEGER PRIMARY KEY NOT NULL, V VARCHAR(5)",
+    };
+    for (const char* definition : definitions) {
+        SCOPED_TRACE(definition);
+        db.run(std::string("CREATE TABLE GENERIC.K (") + definition + ")");
+        EXPECT_EQ(stateOf("INSERT INTO GENERIC.K VALUES (NULL, 'a')"), "23000");
+        EXPECT_EQ(stateOf("INSERT INTO GENERIC.K (V) VALUES ('b')"), "23000");
+        db.run("INSERT INTO GENERIC.K VALUES (7, 'c')");
+        EXPECT_EQ(stateOf("INSERT INTO GENERIC.K VALUES (7, 'd')"), "23000");
+        EXPECT_EQ(stateOf("UPDATE GENERIC.K SET ID = NULL"), "23000");
+        EXPECT_EQ(db.query("SELECT ID, V FROM GENERIC.K"), (std::vector<Row>{{"7", "c"}}));
+        db.run("DROP TABLE GENERIC.K");
+    }
+    // the key column is still described as the type it was declared with
+    db.run("CREATE TABLE GENERIC.K (ID INTEGER NOT NULL PRIMARY KEY)");
+    Statement s(db);
+    s.check(SQLColumns(s.h, nullptr, 0, (SQLCHAR*)"GENERIC", SQL_NTS, (SQLCHAR*)"K", SQL_NTS, nullptr, 0), "SQLColumns");
+    const std::vector<Row> columns = s.rows();
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_EQ(columns[0][5], std::optional<std::string>("INTEGER"));
+    EXPECT_EQ(columns[0][10], std::optional<std::string>("0")); // NULLABLE: SQL_NO_NULLS
 }
 
 } // namespace

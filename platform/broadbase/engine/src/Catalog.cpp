@@ -62,6 +62,15 @@ std::optional<std::string> passwordHash(Database& db, std::string_view user)
     return query.text(0);
 }
 
+std::vector<std::string> passwordHashes(Database& db)
+{
+    std::vector<std::string> hashes;
+    Query query(db, "SELECT password_hash FROM bb_users");
+    while (query.step())
+        hashes.push_back(query.text(0));
+    return hashes;
+}
+
 void addUser(Database& db, std::string_view name, std::string_view hash)
 {
     Query(db, "INSERT INTO bb_users (name, password_hash) VALUES (?, ?)").bind(1, name).bind(2, hash).run();

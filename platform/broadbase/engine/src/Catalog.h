@@ -20,6 +20,7 @@ std::optional<std::string> schemaName(Database& db, std::string_view name);
 void addSchema(Database& db, std::string_view name);
 
 std::optional<std::string> passwordHash(Database& db, std::string_view user);
+std::vector<std::string> passwordHashes(Database& db);
 void addUser(Database& db, std::string_view name, std::string_view hash);
 
 bool tablespaceExists(Database& db, std::string_view name);

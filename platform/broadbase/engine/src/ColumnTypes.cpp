@@ -1,6 +1,7 @@
 #include "ColumnTypes.h"
 
 #include "Lexer.h"
+#include "broadbase/DateTimeText.h"
 #include "broadbase/Decimal.h"
 
 #include <sqlite3.h>
@@ -89,6 +90,38 @@ void decimalFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// bb_datetime(value, type, column): true for NULL and for a text of the column's kind; an error
+// otherwise. A DATE holds a date (a time of day after it is read as the driver reads it), a TIME a
+// time, a TIMESTAMP either.
+void dateTimeFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    const std::string_view type(reinterpret_cast<const char*>(sqlite3_value_text(args[1])),
+                                static_cast<std::size_t>(sqlite3_value_bytes(args[1])));
+    const char* column = reinterpret_cast<const char*>(sqlite3_value_text(args[2]));
+    std::string_view marker = DateFormMarker;
+    if (sqlite3_value_type(args[0]) == SQLITE_TEXT) {
+        const DateTimeReading reading = readDateTime(
+            std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
+                             static_cast<std::size_t>(sqlite3_value_bytes(args[0]))));
+        if (reading.parts) {
+            const bool fits = type == "DATE" ? reading.parts->hasDate
+                                             : (type == "TIME" ? reading.parts->hasTime : true);
+            if (fits) {
+                sqlite3_result_int(context, 1);
+                return;
+            }
+        } else if (reading.fault == DateTimeFault::Range) {
+            marker = DateRangeMarker;
+        }
+    }
+    const std::string message = std::string(marker) + std::string(type) + ":" + (column ? column : "");
+    sqlite3_result_error(context, message.c_str(), -1);
+}
+
 } // namespace
 
 ColumnType fromDeclaration(std::string_view declared)
@@ -132,8 +165,10 @@ ColumnType fromDeclaration(std::string_view declared)
 
 std::string_view userDeclaration(std::string_view storageDeclaration)
 {
-    if (storageDeclaration.substr(0, ExactTextMarker.size()) == ExactTextMarker)
-        storageDeclaration.remove_prefix(ExactTextMarker.size());
+    for (std::string_view marker : {ExactTextMarker, KeyIntegerMarker}) {
+        if (storageDeclaration.substr(0, marker.size()) == marker)
+            storageDeclaration.remove_prefix(marker.size());
+    }
     return storageDeclaration;
 }
 
@@ -155,6 +190,9 @@ void registerStorageFunctions(sqlite3* db)
     sqlite3_create_collation_v2(db, collation.c_str(), SQLITE_UTF8, nullptr, &compareDecimals, nullptr);
     sqlite3_create_function_v2(db, function.c_str(), 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, &decimalFunction, nullptr, nullptr, nullptr);
+    const std::string dateTime(DateTimeFunction);
+    sqlite3_create_function_v2(db, dateTime.c_str(), 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, &dateTimeFunction, nullptr, nullptr, nullptr);
 }
 
 } // namespace broadbase::types

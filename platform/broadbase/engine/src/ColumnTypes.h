@@ -19,6 +19,10 @@ ColumnType fromDeclaration(std::string_view declared);
 // with this marker, which gives it text affinity so that the storage never turns the text into a
 // binary fraction; everything shown to users (descriptions, exports) leaves it out.
 inline constexpr std::string_view ExactTextMarker = "BBTEXT ";
+// An INTEGER column that is the NOT NULL primary key is declared to the storage behind this marker,
+// so that the storage does not make it the row's own number, which would take NULL for "make up a
+// key" and so never hold NOT NULL.
+inline constexpr std::string_view KeyIntegerMarker = "BBKEY ";
 std::string_view userDeclaration(std::string_view storageDeclaration);
 
 // The collation that orders and compares the stored decimal texts by value, and the function that
@@ -38,6 +42,13 @@ std::optional<IntegerRange> integerRange(ColumnType::Kind kind);
 // number). The server turns them into its own errors.
 inline constexpr std::string_view RangeMarker = "BBRANGE:";
 inline constexpr std::string_view ValueMarker = "BBVALUE:";
+
+// Dates and times are texts of their column's kind: the check that CREATE TABLE adds calls
+// bb_datetime(value, type, column), which fails with BBDATEFORM:<type>:<column> for a text of another
+// form (or no text) and BBDATERANGE:<type>:<column> for a field out of range.
+inline constexpr std::string_view DateTimeFunction = "bb_datetime";
+inline constexpr std::string_view DateFormMarker = "BBDATEFORM:";
+inline constexpr std::string_view DateRangeMarker = "BBDATERANGE:";
 
 // Registers the collation and the function with a storage connection.
 void registerStorageFunctions(sqlite3* db);

@@ -4,8 +4,11 @@
 #include "Translator.h"
 #include "broadbase/OwnerFiles.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace broadbase::storage {
 
@@ -45,24 +48,34 @@ ServerError lengthCheckError(std::string_view message)
                        "Value too long for column " + column + ": at most " + length + " characters");
 }
 
-// A value that its column cannot hold, from the range checks that CREATE TABLE added and from the
-// decimal function: <marker><type>:<column>.
+// A value that its column cannot hold, from the checks that CREATE TABLE added and from the decimal
+// function: <marker><type>:<column>.
 std::optional<ServerError> valueError(std::string_view message)
 {
     const std::string_view check = "CHECK constraint failed: ";
     if (startsWith(message, check))
         message.remove_prefix(check.size());
-    const bool range = startsWith(message, types::RangeMarker);
-    if (!range && !startsWith(message, types::ValueMarker))
-        return std::nullopt;
-    message.remove_prefix(range ? types::RangeMarker.size() : types::ValueMarker.size());
-    const std::size_t colon = message.find(':');
-    const std::string type(message.substr(0, colon));
-    const std::string column(colon == std::string_view::npos ? std::string_view() : message.substr(colon + 1));
-    if (range)
-        return ServerError(Failure::OutOfRange,
-                           "Numeric value out of range for column " + column + " of type " + type);
-    return ServerError(Failure::NotANumber, "Invalid number for column " + column + " of type " + type);
+    struct Kind {
+        std::string_view marker;
+        Failure failure;
+        const char* text;
+    };
+    static constexpr Kind kinds[] = {
+        {types::RangeMarker, Failure::OutOfRange, "Numeric value out of range"},
+        {types::ValueMarker, Failure::NotANumber, "Invalid number"},
+        {types::DateFormMarker, Failure::NotADateTime, "Invalid datetime format"},
+        {types::DateRangeMarker, Failure::DateTimeOverflow, "Datetime field overflow"},
+    };
+    for (const Kind& kind : kinds) {
+        if (!startsWith(message, kind.marker))
+            continue;
+        message.remove_prefix(kind.marker.size());
+        const std::size_t colon = message.find(':');
+        const std::string type(message.substr(0, colon));
+        const std::string column(colon == std::string_view::npos ? std::string_view() : message.substr(colon + 1));
+        return ServerError(kind.failure, std::string(kind.text) + " for column " + column + " of type " + type);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -86,7 +99,7 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    setBusyTimeout(busyTimeoutMs);
     sqlite3_set_authorizer(db_, &Database::authorize, this);
     types::registerStorageFunctions(db_);
     try {
@@ -102,12 +115,33 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
 
 Database::~Database()
 {
+    for (auto& [sql, prepared] : prepared_)
+        sqlite3_finalize(prepared.stmt);
     sqlite3_close_v2(db_);
 }
 
 void Database::setBusyTimeout(int ms)
 {
+    busyTimeoutMs_ = ms;
     sqlite3_busy_timeout(db_, ms);
+}
+
+int Database::step(sqlite3_stmt* stmt)
+{
+    const bool upgrading = sqlite3_txn_state(db_, "main") == SQLITE_TXN_READ && !sqlite3_stmt_readonly(stmt);
+    int rc = sqlite3_step(stmt);
+    if (!upgrading || rc != SQLITE_BUSY)
+        return rc;
+    // Nothing is written before the write lock is taken, so the statement can simply run again.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+    std::chrono::milliseconds pause(1);
+    while (rc == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+        sqlite3_reset(stmt);
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        rc = sqlite3_step(stmt);
+    }
+    return rc;
 }
 
 void Database::exec(const char* sql)
@@ -204,14 +238,33 @@ int Database::authorize(void* self, int action, const char* a1, const char* a2, 
 
 Query::Query(Database& db, const char* sql) : db_(db), internal_(db)
 {
-    int rc = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr);
-    if (rc != SQLITE_OK)
-        throw db_.lastError(rc);
+    auto [kept, added] = db.prepared_.try_emplace(sql);
+    if (!kept->second.inUse && kept->second.stmt != nullptr) {
+        stmt_ = kept->second.stmt;
+    } else {
+        int rc = sqlite3_prepare_v3(db.handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            if (added)
+                db.prepared_.erase(kept);
+            throw db_.lastError(rc);
+        }
+        if (kept->second.inUse)
+            return; // the same statement runs already (a query inside a query): this one is its own
+        kept->second.stmt = stmt_;
+    }
+    kept->second.inUse = true;
+    kept_ = &kept->second;
 }
 
 Query::~Query()
 {
-    sqlite3_finalize(stmt_);
+    if (kept_ == nullptr) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    kept_->inUse = false;
 }
 
 Query& Query::bind(int index, std::string_view text)
@@ -228,7 +281,7 @@ Query& Query::bind(int index, long long value)
 
 bool Query::step()
 {
-    int rc = sqlite3_step(stmt_);
+    int rc = db_.step(stmt_);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace broadbase::storage {
 
@@ -24,6 +25,10 @@ public:
 
     sqlite3* handle() const { return db_; }
     void setBusyTimeout(int ms);
+    // Steps a statement. One that writes while the connection holds a read snapshot cannot use the
+    // storage's own waiting (two such sessions would wait for each other): it tries again until the
+    // busy time-out has passed, so that it too waits its turn for the write lock.
+    int step(sqlite3_stmt* stmt);
     // Runs statements of the server's own (no results).
     void exec(const char* sql);
     // The storage's last error as the server reports it.
@@ -56,10 +61,20 @@ public:
     };
 
 private:
+    friend class Query;
+    // The server's own statements stay prepared for the connection's life: preparing them costs
+    // more than running them. The storage prepares one again by itself after the catalogue changed.
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    std::unordered_map<std::string, Prepared> prepared_;
+
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* dbName,
                          const char* inner);
 
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_ = 0;
     int internalDepth_ = 0;
     int schemaDepth_ = 0;
 };
@@ -85,6 +100,7 @@ private:
     Database& db_;
     Database::Internal internal_;
     sqlite3_stmt* stmt_ = nullptr;
+    Database::Prepared* kept_ = nullptr; // the connection's prepared statement in use, if stmt_ is one
 };
 
 } // namespace broadbase::storage

@@ -4,6 +4,10 @@
 
 #include <sodium.h>
 
+#include <cstdio>
+#include <optional>
+#include <utility>
+
 namespace broadbase::passwords {
 
 namespace {
@@ -14,7 +18,43 @@ void initialise()
         throw ServerError(Failure::General, "The password library could not be initialised");
 }
 
+// The cost parameters of an Argon2id hash, "$argon2id$v=19$m=65536,t=2,p=1$": the text up to the
+// salt, and the work it stands for (memory times passes); nothing for any other text.
+std::optional<std::pair<std::string, unsigned long long>> costOf(const std::string& hash)
+{
+    const std::string algorithm = "$argon2id$";
+    if (hash.compare(0, algorithm.size(), algorithm) != 0)
+        return std::nullopt;
+    std::size_t end = algorithm.size();
+    for (int field = 0; field < 2; ++field) {
+        end = hash.find('$', end);
+        if (end == std::string::npos)
+            return std::nullopt;
+        ++end;
+    }
+    unsigned long long memory = 0, passes = 0, lanes = 0;
+    const std::string parameters = hash.substr(algorithm.size(), end - algorithm.size());
+    if (std::sscanf(parameters.c_str(), "v=%*u$m=%llu,t=%llu,p=%llu$", &memory, &passes, &lanes) != 3)
+        return std::nullopt;
+    return std::make_pair(hash.substr(0, end), memory * passes);
+}
+
 } // namespace
+
+std::string standIn(const std::vector<std::string>& storedHashes)
+{
+    // PasswordCost::Interactive: 64 MiB, two passes
+    std::string parameters = "$argon2id$v=19$m=65536,t=2,p=1$";
+    unsigned long long work = 0;
+    for (const std::string& stored : storedHashes) {
+        if (const auto cost = costOf(stored); cost && cost->second > work) {
+            parameters = cost->first;
+            work = cost->second;
+        }
+    }
+    // a fixed salt and a hash of zeros
+    return parameters + "c3RhbmQtaW4gc2FsdCEhIQ$" + std::string(43, 'A');
+}
 
 std::string hash(std::string_view password, PasswordCost cost)
 {

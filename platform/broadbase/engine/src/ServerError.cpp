@@ -18,6 +18,8 @@ const char* sqlStateOf(Failure failure) noexcept
     case Failure::ValueTooLong: return "22001";
     case Failure::OutOfRange: return "22003";
     case Failure::NotANumber: return "22018";
+    case Failure::NotADateTime: return "22007";
+    case Failure::DateTimeOverflow: return "22008";
     case Failure::ColumnCountMismatch: return "21S01";
     case Failure::Constraint: return "23000";
     case Failure::Busy: return "HYT00";
@@ -47,6 +49,8 @@ int nativeErrorOf(Failure failure) noexcept
     case Failure::ValueTooLong: return 3001;
     case Failure::OutOfRange: return 3004;
     case Failure::NotANumber: return 3005;
+    case Failure::NotADateTime: return 3006;
+    case Failure::DateTimeOverflow: return 3007;
     case Failure::ColumnCountMismatch: return 3002;
     case Failure::Constraint: return 3003;
     case Failure::TablespaceNotFound: return 4001;

@@ -4,6 +4,7 @@
 #include "ColumnTypes.h"
 #include "Database.h"
 #include "Passwords.h"
+#include "PendingFiles.h"
 #include "Translator.h"
 #include "broadbase/OwnerFiles.h"
 #include "broadbase/Server.h"
@@ -44,17 +45,22 @@ std::unique_ptr<Session> Session::logon(const std::filesystem::path& folder, std
 
     std::unique_ptr<storage::Database> db;
     std::optional<std::string> hash;
+    std::string checked; // the hash the password is verified against
     try {
         db = std::make_unique<storage::Database>(storageFile(folder), false, timeoutMs(timeoutSeconds));
         if (!user.empty())
             hash = storage::catalog::passwordHash(*db, user);
+        checked = hash ? *hash : passwords::standIn(storage::catalog::passwordHashes(*db));
     } catch (const ServerError& error) {
         if (error.failure() == Failure::Busy)
             throw;
         throw ServerError(Failure::ServerNotFound,
                           notReached + ": " + error.message().substr(MessagePrefix.size()));
     }
-    if (!hash || !passwords::verify(*hash, password))
+    // An unknown user costs the same work as a known one, so that the time of a refusal does not
+    // tell whether the user exists.
+    const bool verified = passwords::verify(checked, password);
+    if (!hash || !verified)
         throw ServerError(Failure::LogonRefused, "Logon denied: invalid user name or password");
 
     std::unique_ptr<Session> session(new Session(folder, std::string(user), std::move(db)));
@@ -64,8 +70,17 @@ std::unique_ptr<Session> Session::logon(const std::filesystem::path& folder, std
 }
 
 Session::Session(const std::filesystem::path& folder, std::string user, std::unique_ptr<storage::Database> db)
-    : folder_(folder), user_(std::move(user)), db_(std::move(db))
+    : folder_(folder), user_(std::move(user)), db_(std::move(db)),
+      pending_(std::make_unique<storage::PendingFiles>(folder))
 {
+    // Data files of transactions that a crash ended are deleted, as their rollback would have.
+    try {
+        storage::PendingFiles::cleanUp(folder_, [this](const std::string& path) {
+            return storage::catalog::dataFileKnown(*db_, path);
+        });
+    } catch (const ServerError&) {
+        // the next session tries again
+    }
 }
 
 Session::~Session()
@@ -152,6 +167,7 @@ void Session::commit()
         return;
     db_->exec("COMMIT");
     filesOfTransaction_.clear();
+    recordPending();
 }
 
 void Session::rollback()
@@ -173,8 +189,26 @@ void Session::beginIfNeeded(bool writes)
     // A transaction the client controls begins with its first statement. One that begins by
     // writing takes the write lock at once, so that it never has to give up half-way because
     // another session wrote in between; one that begins by reading leaves writers free.
-    if (!autocommit_ && !inTransaction())
+    if (autocommit_)
+        return;
+    if (!inTransaction()) {
         db_->exec(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+        clientRead_ = false;
+        return;
+    }
+    // A transaction that has shown the client nothing yet, but holds a snapshot all the same (the
+    // server's own look-ups in the catalogue take one), begins anew as a writing one: it then waits
+    // for the write lock like any other instead of failing because another session wrote first.
+    if (writes && !clientRead_ && sqlite3_txn_state(db_->handle(), "main") != SQLITE_TXN_WRITE) {
+        db_->exec("COMMIT");
+        db_->exec("BEGIN IMMEDIATE");
+    }
+}
+
+void Session::noteRead()
+{
+    if (inTransaction() && sqlite3_txn_state(db_->handle(), "main") != SQLITE_TXN_NONE)
+        clientRead_ = true;
 }
 
 void Session::afterFailure()
@@ -184,11 +218,25 @@ void Session::afterFailure()
         removeFiles(filesOfTransaction_);
 }
 
-void Session::removeFiles(std::vector<std::filesystem::path>& files)
+void Session::removeFiles(std::vector<MadeFile>& files)
 {
-    for (const std::filesystem::path& file : files)
-        ::unlink(file.c_str());
+    for (const MadeFile& file : files)
+        ::unlink(file.first.c_str());
     files.clear();
+    try {
+        recordPending();
+    } catch (const ServerError&) {
+        // the list names files that are gone: a clean-up passes over them
+    }
+}
+
+void Session::recordPending(const MadeFile* making)
+{
+    std::vector<MadeFile> files = filesOfTransaction_;
+    files.insert(files.end(), filesOfStatement_.begin(), filesOfStatement_.end());
+    if (making != nullptr)
+        files.push_back(*making);
+    pending_->record(files);
 }
 
 void Session::changeCatalog(const std::function<void()>& work)
@@ -212,6 +260,7 @@ void Session::changeCatalog(const std::function<void()>& work)
     else
         filesOfTransaction_.insert(filesOfTransaction_.end(), filesOfStatement_.begin(), filesOfStatement_.end());
     filesOfStatement_.clear();
+    recordPending();
 }
 
 void Session::runServerStatement(const sql::Translation& t)
@@ -249,18 +298,23 @@ void Session::addDataFile(std::string_view tablespace, std::string_view path, lo
         file = folder_ / file;
     file = std::filesystem::absolute(file).lexically_normal();
     const std::string name = file.string();
+    const MadeFile made{file, totalBlocks * BlockBytes};
     if (storage::catalog::dataFileKnown(*db_, name))
         throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");
+    recordPending(&made); // before the file is made, so that no crash leaves it behind unnoticed
 
     int fd = files::createOwnerFile(file, O_WRONLY);
     if (fd < 0) {
+        const int error = errno;
+        recordPending();
+        errno = error;
         if (errno == EEXIST)
             throw ServerError(Failure::DataFileExists, "Data file " + name + " already exists");
         throw ServerError(Failure::DataFileNotCreated,
                           "Could not create data file " + name + ": " + std::strerror(errno));
     }
-    filesOfStatement_.push_back(file);
-    const int sized = ::ftruncate(fd, static_cast<off_t>(totalBlocks * BlockBytes));
+    filesOfStatement_.push_back(made);
+    const int sized = ::ftruncate(fd, static_cast<off_t>(made.second));
     const int error = errno;
     ::close(fd);
     if (sized != 0)

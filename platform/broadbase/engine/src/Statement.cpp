@@ -48,7 +48,7 @@ Statement::Statement(Session& session, std::string_view text) : session_(&sessio
 }
 
 Statement::Statement(Session& session, std::vector<ColumnInfo> columns, const std::vector<ResultRow>& rows)
-    : session_(&session), translation_(std::make_unique<sql::Translation>())
+    : session_(&session), translation_(std::make_unique<sql::Translation>()), serverMade_(true)
 {
     // The rows become a query of literal values, so that they are read like any other result.
     std::string sql;
@@ -170,7 +170,7 @@ void Statement::changeAsOne()
         int rc;
         {
             storage::Database::SchemaChange schemaChange(db, true);
-            rc = sqlite3_step(stmt_);
+            rc = db.step(stmt_);
         }
         if (rc != SQLITE_DONE) {
             ServerError error = db.lastError(rc);
@@ -274,8 +274,11 @@ void Statement::execute()
     closeCursor();
     rowCount_ = -1;
     const sql::StatementKind translated = translation_->kind;
-    session_->beginIfNeeded(translated != sql::StatementKind::Query
-                            && translated != sql::StatementKind::ExportForInstaller);
+    const bool reads = translated == sql::StatementKind::Query || translated == sql::StatementKind::ExportForInstaller;
+    // The server's own answers (the catalogue functions' rows) read no table: they neither begin the
+    // client's transaction nor count as what it has read.
+    if (!serverMade_)
+        session_->beginIfNeeded(!reads);
     if (stmt_ == nullptr) {
         session_->runServerStatement(*translation_);
         return;
@@ -290,8 +293,10 @@ void Statement::execute()
     int rc;
     {
         storage::Database::SchemaChange schemaChange(session_->db(), changesSchema());
-        rc = sqlite3_step(stmt_);
+        rc = session_->db().step(stmt_);
     }
+    if (reads && !serverMade_)
+        session_->noteRead();
     if (rc == SQLITE_ROW) {
         cursorOpen_ = true;
         pendingRow_ = true;

@@ -364,6 +364,7 @@ private:
             }
         }
         edits_.push_back({t_[close].end, text_.size(), ""});
+        keyIntegers();
         exactNumberUpkeep();
     }
 
@@ -414,11 +415,20 @@ private:
         }
         const Token& first = t_[begin];
         if (first.isWord("CONSTRAINT") || first.isWord("PRIMARY") || first.isWord("UNIQUE")
-            || first.isWord("CHECK") || first.isWord("FOREIGN"))
+            || first.isWord("CHECK") || first.isWord("FOREIGN")) {
+            for (std::size_t i = begin; i + 2 < end; ++i) {
+                if (!(t_[i].isWord("PRIMARY") && t_[i + 1].isWord("KEY") && t_[i + 2].isSymbol("(")))
+                    continue;
+                for (std::size_t j = i + 3; j < end && !t_[j].isSymbol(")"); ++j) {
+                    if (t_[j].isName() && !t_[j].isWord("ASC") && !t_[j].isWord("DESC") && !t_[j].isWord("COLLATE"))
+                        tableKey_.push_back(nameOf(t_[j]));
+                }
+            }
             return;
+        }
         if (!first.isName())
             syntaxError(begin, "Column name expected");
-        numberColumn(begin, end);
+        valueChecks(begin, end);
         std::size_t k = begin + 1;
         if (k >= end || !isOneOf(t_[k], LengthTypes))
             return;
@@ -438,9 +448,10 @@ private:
                               + " CHECK (length(" + std::string(first.text) + ") <= " + length + ")"});
     }
 
-    // The checks of a number column [begin, end): integers keep to their type's range; exact
-    // numbers are stored as text in the order of their values.
-    void numberColumn(std::size_t begin, std::size_t end)
+    // The checks of a column [begin, end) by its type: integers keep to their type's range; exact
+    // numbers are stored as text in the order of their values; dates and times are texts of their
+    // kind.
+    void valueChecks(std::size_t begin, std::size_t end)
     {
         std::size_t typeEnd = begin + 1;
         while (typeEnd < end && t_[typeEnd].kind == TokenKind::Word && !isOneOf(t_[typeEnd], ColumnConstraintWords))
@@ -458,7 +469,16 @@ private:
         const std::size_t typeBegin = t_[begin + 1].begin;
         const ColumnType type = types::fromDeclaration(text_.substr(typeBegin, t_[typeEnd - 1].end - typeBegin));
         const std::string column = nameOf(first);
-        if (const std::optional<types::IntegerRange> range = types::integerRange(type.kind)) {
+        if (typeEnd == begin + 2 && t_[begin + 1].isWord("INTEGER") && hasWords(typeEnd, end, "NOT", "NULL"))
+            notNullIntegers_.push_back({column, typeBegin, hasWords(typeEnd, end, "PRIMARY", "KEY")});
+        if (type.kind == ColumnType::Date || type.kind == ColumnType::Time || type.kind == ColumnType::Timestamp) {
+            const char* typeName = type.kind == ColumnType::Date ? "DATE"
+                                   : type.kind == ColumnType::Time ? "TIME"
+                                                                   : "TIMESTAMP";
+            edits_.push_back({t_[end - 1].end, t_[end - 1].end,
+                              " CHECK (" + std::string(types::DateTimeFunction) + "(" + std::string(first.text) + ", '"
+                                  + typeName + "', " + quoteText(column) + "))"});
+        } else if (const std::optional<types::IntegerRange> range = types::integerRange(type.kind)) {
             const char* typeName = type.kind == ColumnType::SmallInt  ? "SMALLINT"
                                    : type.kind == ColumnType::Integer ? "INTEGER"
                                                                        : "BIGINT";
@@ -483,6 +503,27 @@ private:
             edits_.push_back({typeBegin, typeBegin, std::string(types::ExactTextMarker)});
             edits_.push_back({t_[end - 1].end, t_[end - 1].end, " COLLATE " + std::string(types::DecimalCollation)});
             exactColumns_.push_back({column, type});
+        }
+    }
+
+    // Whether the tokens [begin, end) hold the two words one after the other.
+    bool hasWords(std::size_t begin, std::size_t end, std::string_view first, std::string_view second) const
+    {
+        for (std::size_t i = begin; i + 1 < end; ++i) {
+            if (t_[i].isWord(first) && t_[i + 1].isWord(second))
+                return true;
+        }
+        return false;
+    }
+
+    // The INTEGER NOT NULL column that is the table's primary key, by a constraint of its own or of
+    // the table, is declared to the storage behind the key marker.
+    void keyIntegers()
+    {
+        for (const NotNullInteger& column : notNullIntegers_) {
+            const bool key = column.primaryKey || (tableKey_.size() == 1 && equalsNoCase(tableKey_[0], column.name));
+            if (key)
+                edits_.push_back({column.typeBegin, column.typeBegin, std::string(types::KeyIntegerMarker)});
         }
     }
 
@@ -656,6 +697,13 @@ private:
     std::vector<std::string> followUp_; // CREATE TABLE: the statements that complete it
     std::string storageName_;          // CREATE TABLE: the table's storage name
     std::vector<ExactColumn> exactColumns_;
+    struct NotNullInteger {
+        std::string name;
+        std::size_t typeBegin;
+        bool primaryKey;
+    };
+    std::vector<NotNullInteger> notNullIntegers_; // CREATE TABLE: columns declared INTEGER NOT NULL
+    std::vector<std::string> tableKey_;           // CREATE TABLE: the columns of a PRIMARY KEY (...) item
 };
 
 } // namespace

@@ -9,12 +9,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace broadbase {
 
 namespace storage {
 class Database;
+class PendingFiles;
 }
 namespace sql {
 struct Translation;
@@ -85,6 +87,9 @@ private:
 
     storage::Database& db() { return *db_; }
     void beginIfNeeded(bool writes);
+    // A client's query ran in the open transaction: if it took a snapshot of the data, the client
+    // has seen that state, and the transaction must keep it.
+    void noteRead();
     void afterFailure();
     void runServerStatement(const sql::Translation& translation);
     // Runs work that changes the catalogue as one unit: inside the client's transaction when one
@@ -92,16 +97,22 @@ private:
     void changeCatalog(const std::function<void()>& work);
     void addDataFile(std::string_view tablespace, std::string_view path, long long totalBlocks,
                      long long freeBlocks);
-    void removeFiles(std::vector<std::filesystem::path>& files);
+    // A data file made by the session: its path and size.
+    using MadeFile = std::pair<std::filesystem::path, long long>;
+    void removeFiles(std::vector<MadeFile>& files);
+    // Writes down the data files not yet committed (and, when given, the one about to be made).
+    void recordPending(const MadeFile* making = nullptr);
 
     std::filesystem::path folder_;
     std::string user_;
     std::string defaultSchema_; // where names without a schema lie: the user's own schema
     std::unique_ptr<storage::Database> db_;
     bool autocommit_ = true;
+    bool clientRead_ = false; // the open transaction has shown the client data of its snapshot
     std::set<Statement*> statements_;
-    std::vector<std::filesystem::path> filesOfTransaction_; // data files to remove on rollback
-    std::vector<std::filesystem::path> filesOfStatement_;   // data files to remove when the statement fails
+    std::vector<MadeFile> filesOfTransaction_; // data files to remove on rollback
+    std::vector<MadeFile> filesOfStatement_;   // data files to remove when the statement fails
+    std::unique_ptr<storage::PendingFiles> pending_;
 };
 
 } // namespace broadbase

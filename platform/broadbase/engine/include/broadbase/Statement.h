@@ -117,6 +117,7 @@ private:
     bool pendingRow_ = false;     // execute() stepped to the first row, fetch() has not shown it yet
     bool atEnd_ = false;
     long long rowCount_ = -1;
+    bool serverMade_ = false; // rows the server made up itself, not a client's statement
 };
 
 } // namespace broadbase
