@@ -1,5 +1,6 @@
 #include "PendingFiles.h"
 
+#include "broadbase/OwnerFiles.h"
 #include "broadbase/ServerError.h"
 
 #include <fcntl.h>
@@ -51,7 +52,7 @@ void PendingFiles::open()
         const std::string suffix = uniqueSuffix();
         const std::filesystem::path making = folder_ / (std::string(MakingPrefix) + suffix);
         const std::filesystem::path list = folder_ / (std::string(ListPrefix) + suffix);
-        const int fd = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = files::createOwnerFile(making, O_RDWR);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::rename(making.c_str(), list.c_str()) == 0) {
