@@ -2,6 +2,7 @@
 #include "OlapFixture.h"
 
 #include "ScriptedMessageBoxes.h"
+#include "host/ProgressList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +36,14 @@ QStringList entries(const QListWidget* list, bool checkedOnly = false)
     return names;
 }
 
+QStringList entries(const host::ProgressList* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines.append(list->line(row));
+    return lines;
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +71,7 @@ protected:
     QPushButton* back() { return child<QPushButton>("BackButton"); }
     QPushButton* cancel() { return child<QPushButton>("Cancel"); }
     QLineEdit* logBox() { return child<QLineEdit>("errorfilename"); }
-    QListWidget* progress() { return child<QListWidget>("progressList"); }
+    host::ProgressList* progress() { return child<host::ProgressList>("progressList"); }
 
     QList<bool> availability()
     {
@@ -389,7 +398,7 @@ TEST_F(Window, CancellingOrClosingDuringARunEndsTheLogAndTheProgram)
         const QString path = repository.file(QStringLiteral("cancel.log"));
         QFile::remove(path);
         run.findChild<QLineEdit*>(QStringLiteral("errorfilename"))->setText(path);
-        auto* list = run.findChild<QListWidget*>(QStringLiteral("progressList"));
+        auto* list = run.findChild<host::ProgressList*>(QStringLiteral("progressList"));
         // The user stops the run once two lines are shown; it is served before the next line.
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, &run, [&] {
             if (list->count() == 2)
