@@ -71,11 +71,15 @@ void ProgressList::appendLine(const QString& line)
 void ProgressList::showLatest()
 {
     pending_.stop();
-    pacer_.shown();
     updateGeometries();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    if (measureRowsInView())
+        updateWidth();
     viewport()->update();
     window()->repaint();
+    // The interval counts from the end of the showing: however long a repaint of the window takes,
+    // the lines get at least the interval between two showings.
+    pacer_.shown();
 }
 
 int ProgressList::count() const
@@ -126,12 +130,28 @@ int ProgressList::topRow() const
 
 int ProgressList::contentWidth() const
 {
-    // Each line is measured once, when it is first shown.
-    const QFontMetrics metrics(font());
-    for (; measuredRows_ < count(); ++measuredRows_)
-        widest_ = std::max(widest_, metrics.horizontalAdvance(lines_->lines[size_t(measuredRows_)]));
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     return widest_ + 2 * margin;
+}
+
+bool ProgressList::measureRowsInView()
+{
+    // Measuring every line would cost more than taking it; the list is as wide as the widest line
+    // it has shown, which is every line that the user can scroll to sideways.
+    const QFontMetrics metrics(font());
+    const int before = widest_;
+    const auto [first, last] = visibleRows();
+    for (int row = first; row <= last; ++row)
+        widest_ = std::max(widest_, metrics.horizontalAdvance(lines_->lines[size_t(row)]));
+    return widest_ != before;
+}
+
+void ProgressList::updateWidth()
+{
+    const int width = viewport()->width();
+    horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+    horizontalScrollBar()->setPageStep(width);
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - width));
 }
 
 QRect ProgressList::visualRect(const QModelIndex& index) const
@@ -256,16 +276,16 @@ void ProgressList::updateGeometries()
     verticalScrollBar()->setSingleStep(1);
     verticalScrollBar()->setPageStep(inView);
     verticalScrollBar()->setRange(0, std::max(0, count() - inView));
-    const int width = viewport()->width();
-    horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
-    horizontalScrollBar()->setPageStep(width);
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - width));
+    measureRowsInView();
+    updateWidth();
     QAbstractItemView::updateGeometries();
 }
 
 void ProgressList::scrollContentsBy(int, int)
 {
     // The scroll bar counts rows; the rows in view are painted afresh.
+    if (measureRowsInView())
+        updateWidth();
     viewport()->update();
 }
 
@@ -297,7 +317,6 @@ void ProgressList::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         rowHeight_ = 0;
         widest_ = 0;
-        measuredRows_ = 0;
     }
     QAbstractItemView::changeEvent(event);
 }

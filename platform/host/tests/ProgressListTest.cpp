@@ -1,5 +1,7 @@
 #include "host/ProgressList.h"
 
+#include "PaintCounter.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -45,18 +47,6 @@ public:
     mutable QList<int> painted;
 };
 
-// Counts the paintings of a widget.
-class PaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
 class ProgressListTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -86,7 +76,7 @@ protected:
     QWidget window;
     host::ProgressList* list = nullptr;
     MeasuringDelegate delegate;
-    PaintCounter counter;
+    host::testsupport::PaintCounter counter;
 };
 
 TEST_F(ProgressListTest, KeepsEveryLineInOrderWithTheLastOneCurrent)

@@ -13,7 +13,8 @@ class ProgressLines;
 // does a showing: the lines are kept in one plain container behind a model of their own, every
 // row is one line of text of one height, so the view finds the rows it shows by arithmetic and
 // never places the other rows. The list never passes through a state without its rows: painted at
-// any time, it shows the lines as of the last showing or later. The scrolling to the end and the
+// any time, it shows the lines as of the last showing or later. It is as wide as the widest line it
+// has shown. The scrolling to the end and the
 // repainting of the window wait for the next showing, which comes at most every
 // RepaintPacer::intervalMs, even while the window's events are not served.
 class ProgressList : public QAbstractItemView {
@@ -56,15 +57,17 @@ private:
     int rowsInView() const;
     int topRow() const;
     int contentWidth() const;
+    // Takes the width of the lines in view into the list's width; tells whether it grew.
+    bool measureRowsInView();
+    void updateWidth();
 
     ProgressLines* lines_;
     RepaintPacer pacer_;
     QTimer pending_;
     // The height of a row, measured once (0: not yet measured).
     mutable int rowHeight_ = 0;
-    // The widest line of the rows measured so far, and how many rows that covers.
-    mutable int widest_ = 0;
-    mutable int measuredRows_ = 0;
+    // The width of the widest line shown so far.
+    int widest_ = 0;
 };
 
 } // namespace host

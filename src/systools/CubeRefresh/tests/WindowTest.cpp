@@ -1,6 +1,7 @@
 #include "CubeRefreshForm.h"
 #include "OlapFixture.h"
 
+#include "PaintCounter.h"
 #include "ScriptedMessageBoxes.h"
 #include "host/ProgressList.h"
 
@@ -485,5 +486,76 @@ TEST_F(Window, AButtonPressedByItsAccessKeyLetsTheEditedServerBeCheckedFirst)
     form.NextButton_Click();
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_EQ(availability(), (QList<bool>{true, false, false, false}));
+    form.close();
+}
+
+namespace {
+
+// A database of the given number of regular cubes, each with a shared dimension of its own.
+QByteArray wideDocument(int cubes)
+{
+    QByteArray dimensions;
+    QByteArray cubeList;
+    for (int i = 0; i < cubes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray separator = i ? ",\n" : "";
+        dimensions += separator + R"({ "name": "D)" + n + R"(", "levels": [ { "name": "L" } ] })";
+        cubeList += separator + R"({ "name": "C)" + n + R"(", "dimensions": [ { "shared": "D)" + n +
+                    R"(" } ], "measures": [ { "name": "M" } ] })";
+    }
+    return R"({ "name": "Wide", "dimensions": [ )" + dimensions + R"( ], "cubes": [ )" + cubeList + " ] }";
+}
+
+} // namespace
+
+TEST(WideWindow, EachListButtonRepaintsItsListOnceHoweverManyEntriesItChanges)
+{
+    constexpr int objects = 2000;
+    TemporaryRepository repository;
+    repository.write(server, QStringLiteral("1-wide.json"), wideDocument(objects));
+    CubeRefreshForm form;
+    form.clock = pinnedClock();
+    form.Form_Load(QString());
+    form.resize(600, 450);
+    form.show();
+    QApplication::processEvents();
+    form.findChild<QLineEdit*>(QStringLiteral("field_machine_name"))->setText(server);
+    form.field_machine_name_LostFocus();
+    form.NextButton_Click();
+    auto* cubes = form.findChild<QListWidget*>(QStringLiteral("cubeList"));
+    auto* dimensions = form.findChild<QListWidget*>(QStringLiteral("dimensionList"));
+    ASSERT_EQ(cubes->count(), objects);
+
+    const struct {
+        const char* button;
+        QListWidget* list;
+        int checkedAfter;
+    } actions[] = {
+        {"SelectAllCube", cubes, objects},    {"UnselectAllCube", cubes, 0}, {"SelectAllCube", cubes, objects},
+        {"NextButton", nullptr, 0},           {"UnselectAll", dimensions, 0}, {"SelectAll", dimensions, objects},
+        {"UnselectAll", dimensions, 0},       {"defaultDimensions", dimensions, objects},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.button);
+        auto* button = form.findChild<QPushButton*>(QString::fromLatin1(action.button));
+        ASSERT_NE(button, nullptr);
+        if (!action.list) {
+            button->click();
+            QApplication::processEvents();
+            continue;
+        }
+        // What the page's loading left to paint is painted first.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        host::testsupport::PaintCounter counter;
+        action.list->viewport()->installEventFilter(&counter);
+        button->click();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        action.list->viewport()->removeEventFilter(&counter);
+        EXPECT_EQ(entries(action.list, true).size(), action.checkedAfter);
+        EXPECT_EQ(counter.paints, 1);
+    }
+    EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("ProcessTabs"))->currentIndex(), 2);
     form.close();
 }
