@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Times the OLAP tools on generated databases of N regular cubes (see Generator.h), for N = 500, 1000
-# and 2000 (--quick: 50, 100 and 200), and prints each figure with its growth per doubling of N:
+# Times the OLAP tools on generated databases of N regular cubes (see Generator.h), for N = 500, 1000,
+# 2000 and 4000 (--quick: 50, 100, 200 and 400), and prints each figure with its growth per doubling of N:
 #   - a plain JSON parse of the database document (Python's json.load and nlohmann), to compare with
 #   - the export: the CubeDefWriter program unattended (-machine, -databasename, -file), and the
-#     export writer alone (no window);
+#     export writer alone (no window, each run a fresh process like the program's);
 #   - processing: CubeRefresh -allcubes -alldims unattended, its time and the bytes it wrote
 #     (wchar of /proc/PID/io: every byte handed to write(), document and log alike);
 #   - the cube, dimension and role reports run as the console starts them, every object and every
 #     section chosen, with the index, next to writing the same page bytes to a file.
-# Every time is the best of RUNS (default 3) runs. A program run that takes longer than LIMIT seconds
+# Every time is the best of RUNS (default 5) runs. A program run that takes longer than LIMIT seconds
 # (default 120) is stopped; that figure is then left out for the larger databases.
 #
 # Usage: bench/olap/run.sh [--quick] [build folder]
@@ -17,11 +17,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 limit=${LIMIT:-120}
-sizes=(500 1000 2000)
+sizes=(500 1000 2000 4000)
 if [[ ${1:-} == --quick ]]; then
-  sizes=(50 100 200)
+  sizes=(50 100 200 400)
   shift
 fi
 
@@ -109,7 +109,11 @@ PY
       -file "$work/export.tqd"
   fi
   echo "  export writer alone" >&2
-  figure[writer,$n]=$(QUORVYX_OLAP_ROOT=$work/root "$bench" writer "$server" "$database" "$work/writer.tqd" "$runs")
+  # Each run in a fresh process, as the program runs: a process that has already read the document
+  # once reads it again faster (its memory is already mapped), which the program never does.
+  figure[writer,$n]=$(for ((i = 0; i < runs; i++)); do
+    QUORVYX_OLAP_ROOT=$work/root "$bench" writer "$server" "$database" "$work/writer.tqd" 1
+  done | sort -g | head -1)
   if [[ -f $work/export.tqd ]] && ! cmp -s "$work/export.tqd" "$work/writer.tqd"; then
     echo "the program's document and the writer's differ" >&2
     exit 1
@@ -182,6 +186,7 @@ row "JSON parse, nlohmann (s)" nlohmann
 row "export, CubeDefWriter (s)" export
 ratio_row "  x python json.load" export python
 ratio_row "  x nlohmann parse" export nlohmann
+ratio_row "  x writer alone" export writer
 row "export, writer alone (s)" writer
 ratio_row "  x python json.load" writer python
 row "processing, CubeRefresh (s)" processing

@@ -40,6 +40,16 @@ QString UserSettings::value(const QString& section, const QString& key, const QS
     return settings.value(settingsKey(section, key), defaultValue).toString();
 }
 
+QStringList UserSettings::values(const QString& section, const QList<QPair<QString, QString>>& keysAndDefaults) const
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
+    QStringList found;
+    found.reserve(keysAndDefaults.size());
+    for (const auto& [key, defaultValue] : keysAndDefaults)
+        found.append(settings.value(settingsKey(section, key), defaultValue).toString());
+    return found;
+}
+
 void UserSettings::setValue(const QString& section, const QString& key, const QString& value)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);

@@ -31,5 +31,10 @@ TEST(UserSettingsTest, SlashesInNamesMakeNoGroups)
     settings.setValues("Env2", {{"x/y", "1"}, {"z", "2"}});
     EXPECT_EQ(settings.value("Env2", "x/y"), "1");
     EXPECT_EQ(settings.value("Env2", "z"), "2");
+    // Read together, in the order asked, the same escaping, each missing key its own default.
+    EXPECT_EQ(settings.values("Env2", {{"z", "d1"}, {"missing", "d2"}, {"x/y", "d3"}, {"x", "d4"}}),
+              (QStringList{"2", "d2", "1", "d4"}));
+    EXPECT_EQ(settings.values("Env1", {{"a/b", ""}, {"50/", "none"}}), (QStringList{"one", "none"}));
+    EXPECT_TRUE(settings.values("Env1", {}).isEmpty());
     QFile::remove(settings.fileName());
 }

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -597,21 +598,31 @@ void CubeRefreshForm::cubeList_ItemCheck()
 {
     dimsDirty = true;
     setPageAvailable(ProcessPage, false);
-    repaint();
+    if (!settingCubeChecks_)
+        repaint();
+}
+
+void CubeRefreshForm::setAllCubeChecks(bool checked)
+{
+    // A repaint of the window costs the more the longer the list: with every check repainting it,
+    // setting the checks of a long list would take a time that grows with the square of its
+    // length. The window repaints once, when the handler is done, with every check set.
+    {
+        const QScopedValueRollback<bool> settingChecks(settingCubeChecks_, true);
+        setAllChecks(cubeList, checked, true);
+    }
+    dimsDirty = true;
+    update();
 }
 
 void CubeRefreshForm::SelectAllCube_Click()
 {
-    setAllChecks(cubeList, true, true);
-    dimsDirty = true;
-    cubeList->repaint();
+    setAllCubeChecks(true);
 }
 
 void CubeRefreshForm::UnselectAllCube_Click()
 {
-    setAllChecks(cubeList, false, true);
-    dimsDirty = true;
-    cubeList->repaint();
+    setAllCubeChecks(false);
 }
 
 void CubeRefreshForm::SelectAll_Click()

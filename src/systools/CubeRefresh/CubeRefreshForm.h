@@ -151,6 +151,8 @@ private:
     void markEnded(int code);
 
     void setPageAvailable(int page, bool available);
+    // Checks or unchecks every cube (last to first), as the two cube list buttons do.
+    void setAllCubeChecks(bool checked);
     void showPage(int page);
     void leaveServerPage();
     void enterPage(int page, int previousTab);
@@ -196,6 +198,8 @@ private:
     QFileDialog* BrowseDialog = nullptr;
 
     int shownPage_ = 0;
+    // Set while a list button sets every cube's check: the checks' own repaints wait for the end.
+    bool settingCubeChecks_ = false;
     bool checkingServer_ = false;
     bool ended_ = false;
     int exitCode_ = exitSuccess;

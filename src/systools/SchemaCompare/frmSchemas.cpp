@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -297,16 +298,12 @@ void frmSchemas::CheckSchemaRow(QTreeWidgetItem* row, bool checked)
 void frmSchemas::ShowSelection()
 {
     host::BusyCursor busy;
-    for (int i = 0; i < lstSchemas->topLevelItemCount(); ++i)
-        CheckSchemaRow(lstSchemas->topLevelItem(i), false);
-    for (const QString& schema : SelectedSchemas) {
-        for (int i = 0; i < lstSchemas->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = lstSchemas->topLevelItem(i);
-            if (row->text(0) == schema) {
-                CheckSchemaRow(row, true);
-                break;
-            }
-        }
+    // One pass over the rows: the first row of each selected schema is checked, every other row
+    // unchecked, in a time that grows with the rows, not with rows times selected schemas.
+    QSet<QString> unchecked(SelectedSchemas.cbegin(), SelectedSchemas.cend());
+    for (int i = 0; i < lstSchemas->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lstSchemas->topLevelItem(i);
+        CheckSchemaRow(row, unchecked.remove(row->text(0)));
     }
 }
 
@@ -328,10 +325,13 @@ void frmSchemas::lstSchemas_ItemCheck(QTreeWidgetItem* item)
 void frmSchemas::cmdSelectAll_Click()
 {
     SelectedSchemas.clear();
+    QSet<QString> listed;
     for (int i = 0; i < lstSchemas->topLevelItemCount(); ++i) {
         const QString schema = lstSchemas->topLevelItem(i)->text(0);
-        if (!SelectedSchemas.contains(schema))
+        if (!listed.contains(schema)) {
+            listed.insert(schema);
             SelectedSchemas.append(schema);
+        }
     }
     ShowSelection();
 }

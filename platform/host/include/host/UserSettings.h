@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace host {
 
@@ -14,6 +15,9 @@ public:
     explicit UserSettings(QString application);
 
     QString value(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // Several keys of one section at once, each (key, default value): the file is read once, not
+    // once per key. The values come in the order of the keys.
+    QStringList values(const QString& section, const QList<QPair<QString, QString>>& keysAndDefaults) const;
     void setValue(const QString& section, const QString& key, const QString& value);
     // Several keys of one section at once: the file is written once, not once per key.
     void setValues(const QString& section, const QList<QPair<QString, QString>>& values);

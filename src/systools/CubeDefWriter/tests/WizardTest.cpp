@@ -5,6 +5,7 @@
 #include "cubedefwriter/TQDExportWizard.h"
 
 #include "ScriptedMessageBoxes.h"
+#include "host/ProgressList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -387,10 +388,10 @@ TEST_F(WizardTest, FinishWritesTheDocumentWithTheChosenOptions)
     EXPECT_EQ(readFile(file()), expected);
     EXPECT_TRUE(wizard->isUnloaded());
     EXPECT_EQ(wizard->exitStatus(), 0);
-    auto* progress = child<QListWidget>(*wizard, "progressList");
+    auto* progress = child<host::ProgressList>(*wizard, "progressList");
     ASSERT_GT(progress->count(), 2);
-    EXPECT_EQ(progress->item(0)->text(), QStringLiteral("Opening tqd document file '") + file() + QLatin1Char('\''));
-    EXPECT_EQ(progress->item(progress->count() - 1)->text(), QStringLiteral("Done"));
+    EXPECT_EQ(progress->line(0), QStringLiteral("Opening tqd document file '") + file() + QLatin1Char('\''));
+    EXPECT_EQ(progress->line(progress->count() - 1), QStringLiteral("Done"));
     EXPECT_EQ(progress->currentRow(), progress->count() - 1);
 }
 
@@ -470,12 +471,12 @@ TEST_F(WizardTest, PageThreeControls)
 TEST_F(WizardTest, ProgressWindowMembersAreCalledByName)
 {
     auto wizard = load();
-    auto* progress = child<QListWidget>(*wizard, "progressList");
+    auto* progress = child<host::ProgressList>(*wizard, "progressList");
     EXPECT_FALSE(wizard->callByName(QStringLiteral("PUT_PROGRES_MESSAGE"), {QStringLiteral("one")}).isValid());
     wizard->callByName(QStringLiteral("put_progres_message"), {QStringLiteral("two")});
     EXPECT_FALSE(wizard->callByName(QStringLiteral("no_such_member"), {QStringLiteral("three")}).isValid());
     ASSERT_EQ(progress->count(), 2);
-    EXPECT_EQ(progress->item(1)->text(), QStringLiteral("two"));
+    EXPECT_EQ(progress->line(1), QStringLiteral("two"));
     EXPECT_EQ(progress->currentRow(), 1);
 
     ScriptedMessageBoxes boxes;
@@ -515,7 +516,7 @@ TEST_F(WizardTest, ACommandLineRunsTheWholeExportUnattended)
     wizard->Form_Activate();
     EXPECT_EQ(readFile(path), expected);
     EXPECT_EQ(wizard->currentTab(), 3);
-    EXPECT_GT(child<QListWidget>(*wizard, "progressList")->count(), 10);
+    EXPECT_GT(child<host::ProgressList>(*wizard, "progressList")->count(), 10);
     for (const char* button : {"NextButton", "BackButton", "Cancel"})
         EXPECT_FALSE(child<QPushButton>(*wizard, button)->isEnabled()) << button;
     EXPECT_TRUE(wizard->isUnloaded());

@@ -1,7 +1,9 @@
 #include "CubeRefreshForm.h"
 #include "OlapFixture.h"
 
+#include "PaintCounter.h"
 #include "ScriptedMessageBoxes.h"
+#include "host/ProgressList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +37,14 @@ QStringList entries(const QListWidget* list, bool checkedOnly = false)
     return names;
 }
 
+QStringList entries(const host::ProgressList* list)
+{
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines.append(list->line(row));
+    return lines;
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +72,7 @@ protected:
     QPushButton* back() { return child<QPushButton>("BackButton"); }
     QPushButton* cancel() { return child<QPushButton>("Cancel"); }
     QLineEdit* logBox() { return child<QLineEdit>("errorfilename"); }
-    QListWidget* progress() { return child<QListWidget>("progressList"); }
+    host::ProgressList* progress() { return child<host::ProgressList>("progressList"); }
 
     QList<bool> availability()
     {
@@ -389,7 +399,7 @@ TEST_F(Window, CancellingOrClosingDuringARunEndsTheLogAndTheProgram)
         const QString path = repository.file(QStringLiteral("cancel.log"));
         QFile::remove(path);
         run.findChild<QLineEdit*>(QStringLiteral("errorfilename"))->setText(path);
-        auto* list = run.findChild<QListWidget*>(QStringLiteral("progressList"));
+        auto* list = run.findChild<host::ProgressList*>(QStringLiteral("progressList"));
         // The user stops the run once two lines are shown; it is served before the next line.
         QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, &run, [&] {
             if (list->count() == 2)
@@ -476,5 +486,76 @@ TEST_F(Window, AButtonPressedByItsAccessKeyLetsTheEditedServerBeCheckedFirst)
     form.NextButton_Click();
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_EQ(availability(), (QList<bool>{true, false, false, false}));
+    form.close();
+}
+
+namespace {
+
+// A database of the given number of regular cubes, each with a shared dimension of its own.
+QByteArray wideDocument(int cubes)
+{
+    QByteArray dimensions;
+    QByteArray cubeList;
+    for (int i = 0; i < cubes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray separator = i ? ",\n" : "";
+        dimensions += separator + R"({ "name": "D)" + n + R"(", "levels": [ { "name": "L" } ] })";
+        cubeList += separator + R"({ "name": "C)" + n + R"(", "dimensions": [ { "shared": "D)" + n +
+                    R"(" } ], "measures": [ { "name": "M" } ] })";
+    }
+    return R"({ "name": "Wide", "dimensions": [ )" + dimensions + R"( ], "cubes": [ )" + cubeList + " ] }";
+}
+
+} // namespace
+
+TEST(WideWindow, EachListButtonRepaintsItsListOnceHoweverManyEntriesItChanges)
+{
+    constexpr int objects = 2000;
+    TemporaryRepository repository;
+    repository.write(server, QStringLiteral("1-wide.json"), wideDocument(objects));
+    CubeRefreshForm form;
+    form.clock = pinnedClock();
+    form.Form_Load(QString());
+    form.resize(600, 450);
+    form.show();
+    QApplication::processEvents();
+    form.findChild<QLineEdit*>(QStringLiteral("field_machine_name"))->setText(server);
+    form.field_machine_name_LostFocus();
+    form.NextButton_Click();
+    auto* cubes = form.findChild<QListWidget*>(QStringLiteral("cubeList"));
+    auto* dimensions = form.findChild<QListWidget*>(QStringLiteral("dimensionList"));
+    ASSERT_EQ(cubes->count(), objects);
+
+    const struct {
+        const char* button;
+        QListWidget* list;
+        int checkedAfter;
+    } actions[] = {
+        {"SelectAllCube", cubes, objects},    {"UnselectAllCube", cubes, 0}, {"SelectAllCube", cubes, objects},
+        {"NextButton", nullptr, 0},           {"UnselectAll", dimensions, 0}, {"SelectAll", dimensions, objects},
+        {"UnselectAll", dimensions, 0},       {"defaultDimensions", dimensions, objects},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.button);
+        auto* button = form.findChild<QPushButton*>(QString::fromLatin1(action.button));
+        ASSERT_NE(button, nullptr);
+        if (!action.list) {
+            button->click();
+            QApplication::processEvents();
+            continue;
+        }
+        // What the page's loading left to paint is painted first.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        host::testsupport::PaintCounter counter;
+        action.list->viewport()->installEventFilter(&counter);
+        button->click();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        action.list->viewport()->removeEventFilter(&counter);
+        EXPECT_EQ(entries(action.list, true).size(), action.checkedAfter);
+        EXPECT_EQ(counter.paints, 1);
+    }
+    EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("ProcessTabs"))->currentIndex(), 2);
     form.close();
 }

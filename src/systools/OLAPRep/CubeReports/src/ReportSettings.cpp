@@ -24,6 +24,11 @@ QString selection(const QString& section, const QString& key, const QString& def
     return host::UserSettings(Application).value(section, key, defaultValue);
 }
 
+QStringList selections(const QString& section, const QList<QPair<QString, QString>>& keysAndDefaults)
+{
+    return host::UserSettings(Application).values(section, keysAndDefaults);
+}
+
 void setSelection(const QString& section, const QString& key, const QString& value)
 {
     host::UserSettings(Application).setValue(section, key, value);

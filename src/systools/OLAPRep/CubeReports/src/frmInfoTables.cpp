@@ -207,15 +207,25 @@ QString frmInfo::settingsKey(const QTreeWidgetItem* node)
 void frmInfo::LoadCheckedItems(const QString& strRegSection)
 {
     ensureLoaded();
-    ++quiet_;
-    for (QTreeWidgetItemIterator it(tvInformation); *it; ++it)
-        (*it)->setCheckState(0, checkState(settings::selection(strRegSection, settingsKey(*it), Checked) == Checked));
+    // The settings file is read once for all the entries: a reading per entry would cost the more,
+    // the more entries the file holds.
+    QList<QTreeWidgetItem*> items;
+    QList<QPair<QString, QString>> keys;
+    for (QTreeWidgetItemIterator it(tvInformation); *it; ++it) {
+        items.append(*it);
+        keys.append({settingsKey(*it), Checked});
+    }
     for (int i = 0; i < lstCubes->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lstCubes->topLevelItem(i);
-        const QString key = item->text(0) + u'_' + item->text(1);
-        item->setCheckState(0, checkState(settings::selection(strRegSection, key, Unchecked) == Checked));
+        items.append(item);
+        keys.append({item->text(0) + u'_' + item->text(1), Unchecked});
     }
-    chkIndex->setChecked(settings::selection(strRegSection, IndexKey, Unchecked) == Checked);
+    keys.append({IndexKey, Unchecked});
+    const QStringList stored = settings::selections(strRegSection, keys);
+    ++quiet_;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i]->setCheckState(0, checkState(stored[i] == Checked));
+    chkIndex->setChecked(stored.last() == Checked);
     --quiet_;
 }
 
