@@ -144,6 +144,10 @@ TEST(ExactValues, GoInThroughTheDecimalFunctionInEveryFormOfInsert)
          R"(INSERT INTO "ADMIN.PRICES" WITH "#values" ("#1", "#2", "#3", "#4") AS (SELECT * FROM "ADMIN.PRICES" AS PRICES) )"
          R"(SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT'), "#3", bb_decimal("#4", 5, 3, 'RATE') FROM "#values" WHERE true )"
          "ON CONFLICT DO NOTHING"},
+        // rows that are part of a compound query go in with the query
+        {"INSERT INTO PRICES (ID, AMOUNT) VALUES (1, 2) UNION ALL SELECT 3, 4",
+         R"(INSERT INTO "ADMIN.PRICES" (ID, AMOUNT) WITH "#values" ("#1", "#2") AS (VALUES (1, 2) UNION ALL SELECT 3, 4) )"
+         R"(SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT') FROM "#values" WHERE true)"},
         {"INSERT INTO PRICES (RATE) VALUES (1) RETURNING RATE",
          R"(INSERT INTO "ADMIN.PRICES" (RATE) VALUES (bb_decimal(1, 5, 3, 'RATE')) RETURNING RATE)"},
         // a table without exact columns

@@ -230,6 +230,7 @@ TEST_F(ValueTypes, EveryFormOfInsertRoundsExactNumbersWithoutATriggerPerRow)
     db.run("INSERT INTO GENERIC.E (ID, D, N) SELECT ID + 10, D / 3, N * 2 FROM GENERIC.E WHERE ID = 1");
     db.run("INSERT INTO GENERIC.E (D, ID) SELECT * FROM (SELECT -9999999999.994, 20) AS T");
     db.run("INSERT INTO GENERIC.E (ID) VALUES (21)");
+    db.run("INSERT INTO GENERIC.E (ID, D) VALUES (23, 0.5) UNION ALL SELECT 24, 2.345");
     {
         Statement s(db);
         s.check(SQLPrepare(s.h, (SQLCHAR*)"INSERT INTO GENERIC.E (N, ID) VALUES (?, ?)", SQL_NTS), "prepare");
@@ -247,7 +248,9 @@ TEST_F(ValueTypes, EveryFormOfInsertRoundsExactNumbersWithoutATriggerPerRow)
                                 {"11", "0.34", "4.002", std::nullopt},
                                 {"20", "-9999999999.99", std::nullopt, std::nullopt},
                                 {"21", std::nullopt, std::nullopt, std::nullopt},
-                                {"22", std::nullopt, "0.013", std::nullopt}}));
+                                {"22", std::nullopt, "0.013", std::nullopt},
+                                {"23", "0.50", std::nullopt, std::nullopt},
+                                {"24", "2.35", std::nullopt, std::nullopt}}));
 
     // too many digits, no number: the same failures in every form, and nothing stored
     const std::pair<const char*, const char*> refused[] = {
@@ -267,6 +270,12 @@ TEST_F(ValueTypes, EveryFormOfInsertRoundsExactNumbersWithoutATriggerPerRow)
     db.run("INSERT INTO GENERIC.F (ID) VALUES (1)");
     db.run("INSERT INTO GENERIC.F DEFAULT VALUES");
     EXPECT_EQ(db.query("SELECT D FROM GENERIC.F"), (std::vector<Row>{{"1.01"}, {"1.01"}}));
+
+    // a table made again with other columns is known by its new ones
+    db.run("DROP TABLE GENERIC.F");
+    db.run("CREATE TABLE GENERIC.F (D NUMERIC(5,1), ID INTEGER)");
+    db.run("INSERT INTO GENERIC.F VALUES (1.25, 2)");
+    EXPECT_EQ(db.query("SELECT D, ID FROM GENERIC.F"), (std::vector<Row>{{"1.3", "2"}}));
 }
 
 // A table made by an earlier server keeps its trigger after each insert; the value that reaches it

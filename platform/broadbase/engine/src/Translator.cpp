@@ -350,72 +350,83 @@ private:
         }
         if (at(i).isWord("DEFAULT"))
             return; // DEFAULT VALUES: an exact column's default is kept by the table's insert trigger
-        if (at(i).isWord("VALUES"))
-            exactRows(i + 1, targets);
-        else
-            exactQuery(i, targets);
+        const std::size_t end = queryEnd(i);
+        if (!(at(i).isWord("VALUES") && exactRows(i + 1, end, targets)))
+            exactQuery(i, end, targets);
     }
 
-    // VALUES (row), (row) ... from i: each value of an exact column in place.
-    void exactRows(std::size_t i, const std::vector<const StoredColumn*>& targets)
+    // Where the query (or the rows) of an INSERT that begins at i ends: at an upsert clause,
+    // RETURNING or the closing semicolon.
+    std::size_t queryEnd(std::size_t i) const
     {
-        while (at(i).isSymbol("(")) {
-            // the row's values at its top-level commas
-            std::vector<std::pair<std::size_t, std::size_t>> values; // [first, last] tokens
-            std::size_t depth = 0;
-            std::size_t first = i + 1;
-            for (++i; i < t_.size(); ++i) {
-                if (t_[i].isSymbol("(")) {
-                    ++depth;
-                } else if (depth > 0 && t_[i].isSymbol(")")) {
-                    --depth;
-                } else if (depth == 0 && (t_[i].isSymbol(",") || t_[i].isSymbol(")"))) {
-                    if (i == first)
-                        return;
-                    values.emplace_back(first, i - 1);
-                    first = i + 1;
-                    if (t_[i].isSymbol(")"))
-                        break;
-                }
-            }
-            if (i >= t_.size())
-                return;
-            if (values.size() == targets.size()) {
-                for (std::size_t v = 0; v < values.size(); ++v) {
-                    const StoredColumn* column = targets[v];
-                    if (column == nullptr || !column->exact)
-                        continue;
-                    const auto [begin, end] = values[v];
-                    edits_.push_back({t_[begin].begin, t_[begin].begin, decimalCallHead()});
-                    edits_.push_back({t_[end].end, t_[end].end,
-                                      decimalCallTail(column->precision, column->scale, column->name)});
-                }
-            }
-            if (!(at(i + 1).isSymbol(",") && at(i + 2).isSymbol("(")))
-                return;
-            i += 2;
-        }
-    }
-
-    // INSERT ... SELECT from i: the query's rows are taken by position and the values of exact
-    // columns made so on their way into the table.
-    void exactQuery(std::size_t i, const std::vector<const StoredColumn*>& targets)
-    {
-        if (i >= t_.size())
-            return;
-        // the query ends where an upsert clause, RETURNING or the closing semicolon begins
-        std::size_t end = i;
-        for (std::size_t depth = 0; end < t_.size(); ++end) {
-            const Token& token = t_[end];
+        for (std::size_t depth = 0; i < t_.size(); ++i) {
+            const Token& token = t_[i];
             if (token.isSymbol("("))
                 ++depth;
             else if (token.isSymbol(")") && depth > 0)
                 --depth;
             else if (depth == 0
                      && (token.isSymbol(";") || token.isWord("RETURNING")
-                         || (token.isWord("ON") && at(end + 1).isWord("CONFLICT"))))
+                         || (token.isWord("ON") && at(i + 1).isWord("CONFLICT"))))
                 break;
         }
+        return i;
+    }
+
+    // VALUES (row), (row) ... from i up to end: each value of an exact column in place. False when
+    // the rows are not all there is up to end (a compound query, an ORDER BY, a slip of syntax): the
+    // query is then taken whole.
+    bool exactRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
+    {
+        std::vector<Edit> wraps;
+        for (;;) {
+            if (!at(i).isSymbol("("))
+                return false;
+            // the row's values at its top-level commas
+            std::vector<std::pair<std::size_t, std::size_t>> values; // [first, last] tokens
+            std::size_t depth = 0;
+            std::size_t first = i + 1;
+            for (++i; i < end; ++i) {
+                if (t_[i].isSymbol("(")) {
+                    ++depth;
+                } else if (depth > 0 && t_[i].isSymbol(")")) {
+                    --depth;
+                } else if (depth == 0 && (t_[i].isSymbol(",") || t_[i].isSymbol(")"))) {
+                    if (i == first)
+                        return false;
+                    values.emplace_back(first, i - 1);
+                    first = i + 1;
+                    if (t_[i].isSymbol(")"))
+                        break;
+                }
+            }
+            if (i >= end)
+                return false;
+            if (values.size() == targets.size()) {
+                for (std::size_t v = 0; v < values.size(); ++v) {
+                    const StoredColumn* column = targets[v];
+                    if (column == nullptr || !column->exact)
+                        continue;
+                    const auto [begin, last] = values[v];
+                    wraps.push_back({t_[begin].begin, t_[begin].begin, decimalCallHead()});
+                    wraps.push_back({t_[last].end, t_[last].end,
+                                     decimalCallTail(column->precision, column->scale, column->name)});
+                }
+            }
+            if (i + 1 == end) {
+                edits_.insert(edits_.end(), wraps.begin(), wraps.end());
+                return true;
+            }
+            if (!at(i + 1).isSymbol(","))
+                return false;
+            i += 2;
+        }
+    }
+
+    // INSERT ... SELECT from i up to end: the query's rows are taken by position and the values of
+    // exact columns made so on their way into the table.
+    void exactQuery(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
+    {
         if (end == i)
             return;
         std::string names;
