@@ -58,7 +58,7 @@ run_idba "$work/create.sql"
 # the sqlite3 shell on a database with the engine's settings and the table as the engine stores it
 sqlite3 "$work/shell.sqlite" "PRAGMA journal_mode = WAL;" >/dev/null
 # (less what needs the server's own functions: the checks of dates, the order of exact numbers, and
-# the triggers that keep exact numbers in their form)
+# what keeps exact numbers in their form)
 sqlite3 "$work/server/broadbase.sqlite" "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'LOAD.T'" |
   sed -E 's/ COLLATE BBDECIMAL//; s/ CHECK \(bb_datetime\([^)]*\)\)//' | sqlite3 "$work/shell.sqlite"
 sed 's/LOAD\.T/"LOAD.T"/' "$work/insert.sql" >"$work/shell-insert.sql"

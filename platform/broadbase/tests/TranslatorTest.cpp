@@ -28,6 +28,13 @@ public:
     }
     bool tablespaceExists(std::string_view name) override { return equalsNoCase(name, "QVYX"); }
     std::string defaultSchema() override { return "ADMIN"; }
+    // ADMIN.PRICES (ID, AMOUNT DECIMAL(12,2), NOTE, RATE NUMERIC(5,3)) is the one table with exact columns
+    std::vector<StoredColumn> tableColumns(std::string_view storageName) override
+    {
+        if (!equalsNoCase(storageName, "ADMIN.PRICES"))
+            return {{"ID"}, {"NAME"}};
+        return {{"ID"}, {"AMOUNT", true, 12, 2}, {"NOTE"}, {"RATE", true, 5, 3}};
+    }
 };
 
 Translation run(const std::string& statement)
@@ -112,6 +119,61 @@ INSTANTIATE_TEST_SUITE_P(
                 R"((typeof(ref) NOT IN ('integer', 'real') OR ref BETWEEN -2147483648 AND 2147483647), )"
                 "unique (name))"},
         Rewrite{"DROP TABLE GENERIC.PARAMETERS;", R"(DROP TABLE "GENERIC.PARAMETERS")"}));
+
+// An INSERT into a table with exact columns hands the storage each value of such a column through
+// the decimal function, in every form of INSERT; everything else passes as before.
+TEST(ExactValues, GoInThroughTheDecimalFunctionInEveryFormOfInsert)
+{
+    const Rewrite cases[] = {
+        {"INSERT INTO PRICES VALUES (1, -2.5, 'x', ?)",
+         R"(INSERT INTO "ADMIN.PRICES" VALUES (1, bb_decimal(-2.5, 12, 2, 'AMOUNT'), 'x', bb_decimal(?, 5, 3, 'RATE')))"},
+        // columns named in any case and order, several rows, values that are expressions
+        {"insert into admin.prices (rate, Id, \"AMOUNT\") values (?, ?, ?), (round(1.5, 1) + 2, (3), 4);",
+         R"(insert into "ADMIN.prices" (rate, Id, "AMOUNT") values (bb_decimal(?, 5, 3, 'RATE'), ?, )"
+         R"(bb_decimal(?, 12, 2, 'AMOUNT')), (bb_decimal(round(1.5, 1) + 2, 5, 3, 'RATE'), (3), bb_decimal(4, 12, 2, 'AMOUNT')))"},
+        // a row of the wrong length, or a column the table lacks: the storage refuses the statement
+        {"INSERT INTO PRICES VALUES (1, 2)", R"(INSERT INTO "ADMIN.PRICES" VALUES (1, 2))"},
+        {"INSERT INTO PRICES (NOPE, AMOUNT) VALUES (1, 2)",
+         R"(INSERT INTO "ADMIN.PRICES" (NOPE, AMOUNT) VALUES (1, bb_decimal(2, 12, 2, 'AMOUNT')))"},
+        {"INSERT INTO PRICES DEFAULT VALUES", R"(INSERT INTO "ADMIN.PRICES" DEFAULT VALUES)"},
+        // a query's rows are taken by position
+        {"INSERT INTO PRICES (AMOUNT, ID) SELECT AMOUNT * 2, ID FROM GENERIC.OTHER WHERE ID = ?;",
+         R"(INSERT INTO "ADMIN.PRICES" (AMOUNT, ID) WITH "#values" ("#1", "#2") AS (SELECT AMOUNT * 2, ID FROM )"
+         R"("GENERIC.OTHER" AS OTHER WHERE ID = ?) SELECT bb_decimal("#1", 12, 2, 'AMOUNT'), "#2" FROM "#values" WHERE true)"},
+        {"INSERT INTO PRICES SELECT * FROM PRICES ON CONFLICT DO NOTHING",
+         R"(INSERT INTO "ADMIN.PRICES" WITH "#values" ("#1", "#2", "#3", "#4") AS (SELECT * FROM "ADMIN.PRICES" AS PRICES) )"
+         R"(SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT'), "#3", bb_decimal("#4", 5, 3, 'RATE') FROM "#values" WHERE true )"
+         "ON CONFLICT DO NOTHING"},
+        // rows that are part of a compound query go in with the query
+        {"INSERT INTO PRICES (ID, AMOUNT) VALUES (1, 2) UNION ALL SELECT 3, 4",
+         R"(INSERT INTO "ADMIN.PRICES" (ID, AMOUNT) WITH "#values" ("#1", "#2") AS (VALUES (1, 2) UNION ALL SELECT 3, 4) )"
+         R"(SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT') FROM "#values" WHERE true)"},
+        {"INSERT INTO PRICES (RATE) VALUES (1) RETURNING RATE",
+         R"(INSERT INTO "ADMIN.PRICES" (RATE) VALUES (bb_decimal(1, 5, 3, 'RATE')) RETURNING RATE)"},
+        // a table without exact columns
+        {"INSERT INTO OTHER VALUES (1, 2.5)", R"(INSERT INTO "ADMIN.OTHER" VALUES (1, 2.5))"},
+    };
+    for (const Rewrite& c : cases)
+        EXPECT_EQ(run(c.statement).storageSql, c.storage) << c.statement;
+}
+
+// The storage runs the trigger that keeps exact numbers only where an INSERT does not already:
+// after updates, and after inserts only into a table whose exact columns take values of their own.
+TEST(ExactValues, OnlyUpdatesAndColumnsWithDefaultsKeepTheirTriggers)
+{
+    auto triggers = [](const char* statement) {
+        std::string names;
+        for (const std::string& followUp : run(statement).followUp)
+            names += followUp.substr(0, followUp.find(" FOR EACH ROW")) + "\n";
+        return names;
+    };
+    EXPECT_EQ(triggers("CREATE TABLE PRICES (ID INTEGER, AMOUNT DECIMAL(12,2) NOT NULL, RATE NUMERIC(5,3) DEFAULT NULL)"),
+              "CREATE TRIGGER \"ADMIN.PRICES#exact update\" AFTER UPDATE OF \"AMOUNT\", \"RATE\" ON \"ADMIN.PRICES\"\n");
+    EXPECT_EQ(triggers("CREATE TABLE PRICES (ID INTEGER, AMOUNT DECIMAL(12,2) DEFAULT 1.005)"),
+              "CREATE TRIGGER \"ADMIN.PRICES#exact insert\" AFTER INSERT ON \"ADMIN.PRICES\"\n"
+              "CREATE TRIGGER \"ADMIN.PRICES#exact update\" AFTER UPDATE OF \"AMOUNT\" ON \"ADMIN.PRICES\"\n");
+    EXPECT_EQ(triggers("CREATE TABLE PRICES (ID INTEGER DEFAULT 1, NAME VARCHAR(10))"), "");
+}
 
 struct Refusal {
     const char* statement;

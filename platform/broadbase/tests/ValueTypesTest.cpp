@@ -54,6 +54,24 @@ protected:
         sqlite3_close(raw);
     }
 
+    // The names of the storage's triggers.
+    std::vector<std::string> storedTriggers()
+    {
+        sqlite3* raw = nullptr;
+        std::vector<std::string> names;
+        if (sqlite3_open_v2((server.folder() / "broadbase.sqlite").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr)
+            == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name", -1, &stmt,
+                               nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(raw);
+        return names;
+    }
+
     TestServer server;
     Connection db;
 };
@@ -195,6 +213,83 @@ TEST_F(ValueTypes, ExactNumbersCompareAndSortByValueAndConvertToEveryCType)
     SQLBindParameter(insert.h, 2, SQL_PARAM_INPUT, SQL_C_NUMERIC, SQL_NUMERIC, 5, 4, &in, sizeof in, &inInd);
     insert.check(SQLExecute(insert.h), "execute");
     EXPECT_EQ(db.query("SELECT D, N FROM GENERIC.V WHERE N < 0 AND N > -1"), (std::vector<Row>{{"-0.01", "-0.0105"}}));
+}
+
+// Every form of INSERT stores an exact column's value rounded, and refuses one that is too long or
+// no number, without a trigger after each insert (which the storage would build into every INSERT
+// statement it prepares); a column with a default of its own keeps that trigger.
+TEST_F(ValueTypes, EveryFormOfInsertRoundsExactNumbersWithoutATriggerPerRow)
+{
+    db.run("CREATE TABLE GENERIC.E (ID INTEGER, D DECIMAL(12,2), N NUMERIC(5,3), X NUMERIC(38,20))");
+    db.run("CREATE TABLE GENERIC.F (ID INTEGER, D DECIMAL(12,2) DEFAULT 1.005)");
+    EXPECT_EQ(storedTriggers(), (std::vector<std::string>{"GENERIC.E#exact update", "GENERIC.F#exact insert",
+                                                          "GENERIC.F#exact update"}));
+
+    db.run("INSERT INTO GENERIC.E VALUES (1, 1.005, 2.0005, 0.1 + 0.2)");
+    db.run("insert into generic.e (N, id, \"D\") values ('-0.0004', 2, 7), (1e-1, 3, -1.005);");
+    db.run("INSERT INTO GENERIC.E (ID, D, N) SELECT ID + 10, D / 3, N * 2 FROM GENERIC.E WHERE ID = 1");
+    db.run("INSERT INTO GENERIC.E (D, ID) SELECT * FROM (SELECT -9999999999.994, 20) AS T");
+    db.run("INSERT INTO GENERIC.E (ID) VALUES (21)");
+    db.run("INSERT INTO GENERIC.E (ID, D) VALUES (23, 0.5) UNION ALL SELECT 24, 2.345");
+    {
+        Statement s(db);
+        s.check(SQLPrepare(s.h, (SQLCHAR*)"INSERT INTO GENERIC.E (N, ID) VALUES (?, ?)", SQL_NTS), "prepare");
+        char n[] = "0.0125";
+        SQLINTEGER id = 22;
+        SQLLEN nts = SQL_NTS, size = sizeof id;
+        SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_NUMERIC, 5, 3, n, 0, &nts);
+        SQLBindParameter(s.h, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &size);
+        s.check(SQLExecute(s.h), "execute");
+    }
+    EXPECT_EQ(db.query("SELECT ID, D, N, X FROM GENERIC.E ORDER BY ID"),
+              (std::vector<Row>{{"1", "1.01", "2.001", "0.30000000000000000000"},
+                                {"2", "7.00", "0.000", std::nullopt},
+                                {"3", "-1.01", "0.100", std::nullopt},
+                                {"11", "0.34", "4.002", std::nullopt},
+                                {"20", "-9999999999.99", std::nullopt, std::nullopt},
+                                {"21", std::nullopt, std::nullopt, std::nullopt},
+                                {"22", std::nullopt, "0.013", std::nullopt},
+                                {"23", "0.50", std::nullopt, std::nullopt},
+                                {"24", "2.35", std::nullopt, std::nullopt}}));
+
+    // too many digits, no number: the same failures in every form, and nothing stored
+    const std::pair<const char*, const char*> refused[] = {
+        {"INSERT INTO GENERIC.E VALUES (30, 12345678901, 0, 0)", "22003"},
+        {"INSERT INTO GENERIC.E (ID, N) VALUES (31, 1), (32, 99.9995)", "22003"},
+        {"INSERT INTO GENERIC.E (ID, D) VALUES (33, 'abc')", "22018"},
+        {"INSERT INTO GENERIC.E (ID, N) SELECT 34, 'x'", "22018"},
+        {"INSERT INTO GENERIC.E (ID, N) SELECT ID + 35, 100 FROM GENERIC.E WHERE ID = 1", "22003"},
+        {"INSERT INTO GENERIC.E (ID, D) VALUES (36)", "21S01"},
+        {"INSERT INTO GENERIC.E (ID, D) SELECT 37", "21S01"},
+    };
+    for (const auto& [statement, state] : refused)
+        EXPECT_EQ(stateOf(statement), state) << statement;
+    EXPECT_EQ(db.query("SELECT count(*) FROM GENERIC.E WHERE ID >= 30"), (std::vector<Row>{{"0"}}));
+
+    // the default of an exact column is rounded too
+    db.run("INSERT INTO GENERIC.F (ID) VALUES (1)");
+    db.run("INSERT INTO GENERIC.F DEFAULT VALUES");
+    EXPECT_EQ(db.query("SELECT D FROM GENERIC.F"), (std::vector<Row>{{"1.01"}, {"1.01"}}));
+
+    // a table made again with other columns is known by its new ones
+    db.run("DROP TABLE GENERIC.F");
+    db.run("CREATE TABLE GENERIC.F (D NUMERIC(5,1), ID INTEGER)");
+    db.run("INSERT INTO GENERIC.F VALUES (1.25, 2)");
+    EXPECT_EQ(db.query("SELECT D, ID FROM GENERIC.F"), (std::vector<Row>{{"1.3", "2"}}));
+}
+
+// A table made by an earlier server keeps its trigger after each insert; the value that reaches it
+// is rounded already and stays as it is.
+TEST_F(ValueTypes, ExactColumnsOfTablesWithAnInsertTriggerStillRound)
+{
+    db.run("CREATE TABLE GENERIC.OLD (ID INTEGER, D DECIMAL(12,2))");
+    storeDirectly(R"(CREATE TRIGGER IF NOT EXISTS "GENERIC.OLD#exact insert" AFTER INSERT ON "GENERIC.OLD" FOR EACH ROW )"
+                  R"(WHEN NEW."D" IS NOT bb_decimal(NEW."D", 12, 2, 'D') COLLATE BINARY BEGIN UPDATE "GENERIC.OLD" )"
+                  R"(SET "D" = bb_decimal("D", 12, 2, 'D') WHERE rowid = NEW.rowid; END)");
+    db.run("INSERT INTO GENERIC.OLD VALUES (1, 1.005)");
+    db.run("INSERT INTO GENERIC.OLD (ID, D) SELECT 2, '-0.50'");
+    EXPECT_EQ(stateOf("INSERT INTO GENERIC.OLD VALUES (3, 99999999999)"), "22003");
+    EXPECT_EQ(db.query("SELECT D FROM GENERIC.OLD ORDER BY ID"), (std::vector<Row>{{"1.01"}, {"-0.50"}}));
 }
 
 // Tables made before exact numbers were kept as texts hold them as binary numbers; they still open

@@ -70,7 +70,7 @@ void decimalFunction(sqlite3_context* context, int, sqlite3_value** args)
     switch (sqlite3_value_type(args[0])) {
     case SQLITE_NULL: sqlite3_result_null(context); return;
     case SQLITE_INTEGER: value = Decimal::fromInteger(sqlite3_value_int64(args[0])); break;
-    case SQLITE_FLOAT: value = Decimal::fromDouble(sqlite3_value_double(args[0])); break;
+    case SQLITE_FLOAT: // read in the storage's text of it, which a text column would have stored
     case SQLITE_TEXT:
         value = Decimal::parse(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
                                                 static_cast<std::size_t>(sqlite3_value_bytes(args[0]))));

@@ -1,6 +1,7 @@
 #include "broadbase/Session.h"
 
 #include "Catalog.h"
+#include "CatalogNames.h"
 #include "ColumnTypes.h"
 #include "Database.h"
 #include "Passwords.h"
@@ -71,7 +72,7 @@ std::unique_ptr<Session> Session::logon(const std::filesystem::path& folder, std
 
 Session::Session(const std::filesystem::path& folder, std::string user, std::unique_ptr<storage::Database> db)
     : folder_(folder), user_(std::move(user)), db_(std::move(db)),
-      pending_(std::make_unique<storage::PendingFiles>(folder))
+      pending_(std::make_unique<storage::PendingFiles>(folder)), columns_(std::make_unique<TableColumnCache>())
 {
     // Data files of transactions that a crash ended are deleted, as their rollback would have.
     try {

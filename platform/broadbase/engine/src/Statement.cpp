@@ -29,7 +29,7 @@ constexpr const char* ExportResultPlaceholder = "SELECT '' AS \"EXPORT4INSTALLER
 
 Statement::Statement(Session& session, std::string_view text) : session_(&session)
 {
-    CatalogNames names(session.db(), session.defaultSchema_);
+    CatalogNames names(session.db(), session.defaultSchema_, *session.columns_);
     translation_ = std::make_unique<sql::Translation>(sql::translate(text, names));
     if (runsInStorage(translation_->kind)) {
         storage::Database& db = session.db();

@@ -113,7 +113,10 @@ public:
         } else if (w.isWord("INSERT")) {
             result.kind = StatementKind::Insert;
             expectWord(1, "INTO");
-            walk(tableItem(2, TableUse::Target));
+            const std::size_t next = tableItem(2, TableUse::Target);
+            const std::string table = lastTable_;
+            walk(next);
+            exactValues(table, next); // after the walk: at the same place, its edits go first
         } else if (w.isWord("UPDATE")) {
             result.kind = StatementKind::Update;
             walk(tableItem(1, TableUse::Source));
@@ -254,6 +257,7 @@ private:
         const std::string storage = resolveTable(parts, use);
         if (use == TableUse::Create)
             storageName_ = storage; // the statements that complete a new table name it
+        lastTable_ = storage;
         edits_.push_back({t_[first].begin, t_[last].end, quoteName(storage)});
         if (use == TableUse::Source) {
             const Token& after = at(next);
@@ -304,6 +308,141 @@ private:
         }
         if (inTableList.size() != 1)
             throw ServerError(Failure::Syntax, "Unbalanced parenthesis");
+    }
+
+    // The stored form of an exact column's value: the call of the decimal function, made of what
+    // comes before the value and what comes after it.
+    static std::string decimalCallHead() { return std::string(types::DecimalFunction) + "("; }
+    static std::string decimalCallTail(long long precision, int scale, const std::string& column)
+    {
+        return ", " + std::to_string(precision) + ", " + std::to_string(scale) + ", " + quoteText(column) + ")";
+    }
+
+    // INSERT: the values for exact columns, from i (after the table name), go in through the
+    // decimal function, so that they are stored rounded to their column's scale and a value with
+    // too many digits (or no number) makes the statement fail before anything is stored. A list of
+    // values of the wrong length is left as it is: the storage refuses it.
+    void exactValues(const std::string& table, std::size_t i)
+    {
+        const std::vector<StoredColumn> columns = names_.tableColumns(table);
+        if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.exact; }))
+            return;
+        // the column each value goes into, in the order of the values; nothing: a column the storage
+        // does not know, which it refuses
+        std::vector<const StoredColumn*> targets;
+        if (at(i).isSymbol("(")) {
+            for (++i;; i += 2) {
+                if (!at(i).isName())
+                    return;
+                const std::string name = nameOf(t_[i]);
+                const auto column = std::find_if(columns.begin(), columns.end(),
+                                                 [&](const StoredColumn& c) { return equalsNoCase(c.name, name); });
+                targets.push_back(column == columns.end() ? nullptr : &*column);
+                if (at(i + 1).isSymbol(")"))
+                    break;
+                if (!at(i + 1).isSymbol(","))
+                    return;
+            }
+            i += 2;
+        } else {
+            for (const StoredColumn& column : columns)
+                targets.push_back(&column);
+        }
+        if (at(i).isWord("DEFAULT"))
+            return; // DEFAULT VALUES: an exact column's default is kept by the table's insert trigger
+        const std::size_t end = queryEnd(i);
+        if (!(at(i).isWord("VALUES") && exactRows(i + 1, end, targets)))
+            exactQuery(i, end, targets);
+    }
+
+    // Where the query (or the rows) of an INSERT that begins at i ends: at an upsert clause,
+    // RETURNING or the closing semicolon.
+    std::size_t queryEnd(std::size_t i) const
+    {
+        for (std::size_t depth = 0; i < t_.size(); ++i) {
+            const Token& token = t_[i];
+            if (token.isSymbol("("))
+                ++depth;
+            else if (token.isSymbol(")") && depth > 0)
+                --depth;
+            else if (depth == 0
+                     && (token.isSymbol(";") || token.isWord("RETURNING")
+                         || (token.isWord("ON") && at(i + 1).isWord("CONFLICT"))))
+                break;
+        }
+        return i;
+    }
+
+    // VALUES (row), (row) ... from i up to end: each value of an exact column in place. False when
+    // the rows are not all there is up to end (a compound query, an ORDER BY, a slip of syntax): the
+    // query is then taken whole.
+    bool exactRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
+    {
+        std::vector<Edit> wraps;
+        for (;;) {
+            if (!at(i).isSymbol("("))
+                return false;
+            // the row's values at its top-level commas
+            std::vector<std::pair<std::size_t, std::size_t>> values; // [first, last] tokens
+            std::size_t depth = 0;
+            std::size_t first = i + 1;
+            for (++i; i < end; ++i) {
+                if (t_[i].isSymbol("(")) {
+                    ++depth;
+                } else if (depth > 0 && t_[i].isSymbol(")")) {
+                    --depth;
+                } else if (depth == 0 && (t_[i].isSymbol(",") || t_[i].isSymbol(")"))) {
+                    if (i == first)
+                        return false;
+                    values.emplace_back(first, i - 1);
+                    first = i + 1;
+                    if (t_[i].isSymbol(")"))
+                        break;
+                }
+            }
+            if (i >= end)
+                return false;
+            if (values.size() == targets.size()) {
+                for (std::size_t v = 0; v < values.size(); ++v) {
+                    const StoredColumn* column = targets[v];
+                    if (column == nullptr || !column->exact)
+                        continue;
+                    const auto [begin, last] = values[v];
+                    wraps.push_back({t_[begin].begin, t_[begin].begin, decimalCallHead()});
+                    wraps.push_back({t_[last].end, t_[last].end,
+                                     decimalCallTail(column->precision, column->scale, column->name)});
+                }
+            }
+            if (i + 1 == end) {
+                edits_.insert(edits_.end(), wraps.begin(), wraps.end());
+                return true;
+            }
+            if (!at(i + 1).isSymbol(","))
+                return false;
+            i += 2;
+        }
+    }
+
+    // INSERT ... SELECT from i up to end: the query's rows are taken by position and the values of
+    // exact columns made so on their way into the table.
+    void exactQuery(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
+    {
+        if (end == i)
+            return;
+        std::string names;
+        std::string values;
+        for (std::size_t c = 0; c < targets.size(); ++c) {
+            const std::string name = quoteName("#" + std::to_string(c + 1));
+            names += (c == 0 ? "" : ", ") + name;
+            const StoredColumn* column = targets[c];
+            values += (c == 0 ? "" : ", ")
+                      + (column != nullptr && column->exact
+                             ? decimalCallHead() + name + decimalCallTail(column->precision, column->scale, column->name)
+                             : name);
+        }
+        // WHERE: an upsert clause after the query's FROM is not taken for a join's ON
+        edits_.push_back({t_[i].begin, t_[i].begin, "WITH \"#values\" (" + names + ") AS ("});
+        edits_.push_back({t_[end - 1].end, t_[end - 1].end, ") SELECT " + values + " FROM \"#values\" WHERE true"});
     }
 
     // A number literal with more digits than a double holds goes to the storage as its text (with
@@ -371,15 +510,21 @@ private:
     struct ExactColumn {
         std::string name;
         ColumnType type;
+        bool valueOfItsOwn; // a default or a generated value, which no INSERT names
     };
 
     // Values of exact columns are stored as their text rounded to the column's scale: after every
-    // insert and every update of such a column, a value not in that form is made so, and a value
-    // with too many digits (or no number) makes the statement fail.
+    // update of such a column, a value not in that form is made so, and a value with too many
+    // digits (or no number) makes the statement fail. An INSERT passes the values it names through
+    // the decimal function itself (see exactValues), so that the storage need not build a trigger
+    // into each one; only a table whose exact columns take values of their own keeps the trigger
+    // after every insert as well.
     void exactNumberUpkeep()
     {
         if (exactColumns_.empty())
             return;
+        const bool insertTrigger = std::any_of(exactColumns_.begin(), exactColumns_.end(),
+                                               [](const ExactColumn& c) { return c.valueOfItsOwn; });
         const std::string table = quoteName(storageName_);
         std::string changed;
         std::string columns;
@@ -387,8 +532,7 @@ private:
         for (const ExactColumn& column : exactColumns_) {
             const std::string name = quoteName(column.name);
             auto stored = [&](const std::string& value) {
-                return std::string(types::DecimalFunction) + "(" + value + ", " + std::to_string(column.type.length)
-                       + ", " + std::to_string(column.type.scale) + ", " + quoteText(column.name) + ")";
+                return decimalCallHead() + value + decimalCallTail(column.type.length, column.type.scale, column.name);
             };
             changed += (changed.empty() ? "" : " OR ") + ("NEW." + name) + " IS NOT " + stored("NEW." + name)
                        + " COLLATE BINARY";
@@ -397,8 +541,9 @@ private:
         }
         const std::string body = " FOR EACH ROW WHEN " + changed + " BEGIN UPDATE " + table + " SET " + sets
                                  + " WHERE rowid = NEW.rowid; END";
-        followUp_.push_back("CREATE TRIGGER " + quoteName(storageName_ + "#exact insert")
-                                        + " AFTER INSERT ON " + table + body);
+        if (insertTrigger)
+            followUp_.push_back("CREATE TRIGGER " + quoteName(storageName_ + "#exact insert")
+                                            + " AFTER INSERT ON " + table + body);
         followUp_.push_back("CREATE TRIGGER " + quoteName(storageName_ + "#exact update")
                                         + " AFTER UPDATE OF " + columns + " ON " + table + body);
     }
@@ -502,7 +647,13 @@ private:
                                                        + " digits, of which at most all after the point");
             edits_.push_back({typeBegin, typeBegin, std::string(types::ExactTextMarker)});
             edits_.push_back({t_[end - 1].end, t_[end - 1].end, " COLLATE " + std::string(types::DecimalCollation)});
-            exactColumns_.push_back({column, type});
+            bool valueOfItsOwn = false;
+            for (std::size_t i = typeEnd; i < end; ++i) {
+                if ((t_[i].isWord("DEFAULT") && !at(i + 1).isWord("NULL")) || t_[i].isWord("GENERATED")
+                    || t_[i].isWord("AS"))
+                    valueOfItsOwn = true;
+            }
+            exactColumns_.push_back({column, type, valueOfItsOwn});
         }
     }
 
@@ -675,7 +826,7 @@ private:
 
     std::string applyEdits()
     {
-        std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+        std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
             return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
         });
         std::string out;
@@ -696,6 +847,7 @@ private:
     std::vector<Edit> edits_;
     std::vector<std::string> followUp_; // CREATE TABLE: the statements that complete it
     std::string storageName_;          // CREATE TABLE: the table's storage name
+    std::string lastTable_;            // the storage name of the table name read last
     std::vector<ExactColumn> exactColumns_;
     struct NotNullInteger {
         std::string name;

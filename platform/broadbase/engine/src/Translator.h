@@ -22,6 +22,15 @@ enum class StatementKind {
     ExportForInstaller, // SELECT * FROM GENERIC.EXPORT4INSTALLER(schema, folder, 14 flags)
 };
 
+// A column of a table as the storage keeps it. An exact column's values are stored as their text
+// rounded to the column's scale.
+struct StoredColumn {
+    std::string name;
+    bool exact = false;
+    int precision = 0; // exact columns
+    int scale = 0;
+};
+
 // What the translator needs to know of the server's catalogue.
 class NameLookup {
 public:
@@ -31,6 +40,9 @@ public:
     virtual bool tablespaceExists(std::string_view name) = 0;
     // The schema of names written without one (the user's own); may be empty.
     virtual std::string defaultSchema() = 0;
+    // The columns of a table, by its storage name, in the table's order (those that take values);
+    // none when there is no such table.
+    virtual std::vector<StoredColumn> tableColumns(std::string_view storageName) = 0;
 };
 
 // A statement of the server's dialect made ready to run: either SQL for the storage (tables) or the

@@ -14,6 +14,8 @@
 
 namespace broadbase {
 
+struct TableColumnCache;
+
 namespace storage {
 class Database;
 class PendingFiles;
@@ -113,6 +115,7 @@ private:
     std::vector<MadeFile> filesOfTransaction_; // data files to remove on rollback
     std::vector<MadeFile> filesOfStatement_;   // data files to remove when the statement fails
     std::unique_ptr<storage::PendingFiles> pending_;
+    std::unique_ptr<TableColumnCache> columns_; // what the translator read of tables' columns
 };
 
 } // namespace broadbase
