@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -248,15 +252,17 @@ TEST(Processes, ADataFileOfATransactionEndedByACrashIsRemovedWhenTheServerIsNext
     next.run("ALTER TABLESPACE QVYX ADD DATAFILE '" + crashed.string() + "' SIZE 2M");
     EXPECT_EQ(next.query("SELECT count(*) FROM SYSTEM.DBA_DATA_FILES WHERE FILE_NAME LIKE '%VYX1_.BBD'"),
               (std::vector<Row>{{"2"}}));
-    // the lists of the crashed programs are gone; those of the living sessions name nothing pending
-    int lists = 0;
+    // the lists of the crashed programs are gone; what is left belongs to living sessions (it is
+    // locked) and names nothing pending
     for (const auto& entry : std::filesystem::directory_iterator(server.folder())) {
         if (entry.path().filename().string().find("pending") == std::string::npos)
             continue;
-        ++lists;
         EXPECT_EQ(entry.file_size(), 0u) << entry.path();
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << entry.path();
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "a list no living session holds: " << entry.path();
+        ::close(fd);
     }
-    EXPECT_LE(lists, 2);
 }
 
 } // namespace
