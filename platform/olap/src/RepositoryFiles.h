@@ -30,8 +30,6 @@ void checkDocumentWritable(const QString& documentPath, const QString& source);
 // Raises RepositoryWriteFailed: "Cannot write the <what> '<path>': <step>: <system's text>."
 [[noreturn]] void writeFailed(const QString& what, const QString& path, const QString& step, int error,
                               const QString& source);
-// Writes every byte, going on after interruptions; false with errno set on failure.
-bool writeAll(int fd, const QByteArray& bytes);
 // Puts a file's new or changed name on disk: the folder that holds it is flushed.
 void syncFolderOf(const QString& path);
 

@@ -4,12 +4,14 @@
 #include "RepositoryFiles.h"
 #include "olap/OlapError.h"
 
+#include "host/SystemError.h"
+#include "host/WriteAll.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -157,7 +159,7 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
     const auto unreadable = [&](int error) {
         throw OlapError(ErrorCode::DocumentUnreadable,
                         QStringLiteral("Cannot read the OLAP process states '%1': %2.")
-                            .arg(path_, QString::fromLocal8Bit(std::strerror(error))),
+                            .arg(path_, host::systemCallErrorText(error)),
                         source);
     };
     Descriptor fd(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC));
@@ -241,7 +243,7 @@ void StateJournal::append(const StateRecord& record, mode_t permissions, const Q
         if (::ftruncate(fd.get(), offset_) != 0)
             failed("cannot cut off an unfinished line");
     }
-    if (!writeAll(fd.get(), line))
+    if (!host::writeAll(fd.get(), line))
         failed("cannot add a line");
     if (::fsync(fd.get()) != 0)
         failed("cannot flush it");

@@ -3,6 +3,7 @@
 #include "host/Environment.h"
 #include "host/NativeNames.h"
 #include "host/SystemError.h"
+#include "host/WriteAll.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,30 +24,6 @@ namespace {
 constexpr qsizetype bufferSize = 64 * 1024;
 // The piece in which a staged document is copied into its target.
 constexpr qsizetype copySize = 1024 * 1024;
-
-// Writes every byte at the file's position or, with offset >= 0, at that offset. False with errno
-// set on failure; a short write is continued, so that the call that fails tells why.
-bool writeAll(int fd, const char* data, qsizetype size, off_t offset = -1)
-{
-    while (size > 0) {
-        const ssize_t written = offset < 0 ? ::write(fd, data, static_cast<size_t>(size))
-                                           : ::pwrite(fd, data, static_cast<size_t>(size), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= written;
-        if (offset >= 0)
-            offset += written;
-    }
-    return true;
-}
 
 void closeFd(int& fd)
 {
@@ -77,7 +54,7 @@ bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString& error)
         error = file.errorString();
         return false;
     }
-    if (writeAll(file.handle(), bytes.constData(), bytes.size()))
+    if (host::writeAll(file.handle(), bytes.constData(), bytes.size()))
         return true;
     error = host::systemCallErrorText(errno);
     return false;
@@ -192,7 +169,7 @@ bool DocumentFile::openInPlace()
 
 bool DocumentFile::flushBuffer()
 {
-    const bool written = writeAll(fd_, buffer_.constData(), buffer_.size());
+    const bool written = host::writeAll(fd_, buffer_.constData(), buffer_.size());
     buffer_.truncate(0);
     return written || failed(errno);
 }
@@ -228,7 +205,7 @@ bool DocumentFile::copyIntoTarget()
             continue;
         if (read <= 0)
             return failed(read < 0 ? errno : EIO, QFileDevice::ReadError);
-        if (!writeAll(targetFd_, piece.constData(), read, offset))
+        if (!host::writeAll(targetFd_, piece.constData(), read, offset))
             return failed(errno);
         offset += read;
     }
@@ -261,8 +238,12 @@ bool DocumentFile::commit()
         return failed(EBADF);
     const bool flushed = flushBuffer();
     const int fd = std::exchange(fd_, -1);
-    if (!besideName_.isEmpty())
-        return flushed && commitBeside(fd);
+    if (!besideName_.isEmpty()) {
+        if (flushed)
+            return commitBeside(fd);
+        ::close(fd);
+        return false;
+    }
     if (!flushed)
         return false;
     if (stagedFd_ >= 0)

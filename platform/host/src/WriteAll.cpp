@@ -1,0 +1,30 @@
+#include "host/WriteAll.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace host {
+
+bool writeAll(int fd, const char* data, qsizetype size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t written = offset < 0 ? ::write(fd, data, static_cast<size_t>(size))
+                                           : ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        size -= written;
+        if (offset >= 0)
+            offset += written;
+    }
+    return true;
+}
+
+} // namespace host
