@@ -2,6 +2,9 @@
 
 #include "olap/OlapError.h"
 
+#include "host/SystemError.h"
+#include "host/WriteAll.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +12,6 @@
 #include <algorithm>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -17,11 +19,6 @@
 namespace olap::detail {
 
 namespace {
-
-QString systemText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString documentWhat()
 {
@@ -59,15 +56,17 @@ void removeLeftoversOf(const QString& path)
 QByteArray readDocumentFile(const QString& path, const QString& source)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw OlapError(ErrorCode::DocumentUnreadable,
-                        QStringLiteral("Cannot read the OLAP database document '%1': it is a folder, not a file.")
-                            .arg(path),
-                        source);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Qt refuses to open a folder; say what it is rather than Qt's text for it.
+        if (QFileInfo(path).isDir())
+            throw OlapError(ErrorCode::DocumentUnreadable,
+                            QStringLiteral("Cannot read the OLAP database document '%1': it is a folder, not a file.")
+                                .arg(path),
+                            source);
         throw OlapError(ErrorCode::DocumentUnreadable,
                         QStringLiteral("Cannot read the OLAP database document '%1': %2.").arg(path, file.errorString()),
                         source);
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw OlapError(ErrorCode::DocumentUnreadable,
@@ -99,25 +98,8 @@ void checkDocumentWritable(const QString& documentPath, const QString& source)
 void writeFailed(const QString& what, const QString& path, const QString& step, int error, const QString& source)
 {
     throw OlapError(ErrorCode::RepositoryWriteFailed,
-                    QStringLiteral("Cannot write the %1 '%2': %3: %4.").arg(what, path, step, systemText(error)),
+                    QStringLiteral("Cannot write the %1 '%2': %3: %4.").arg(what, path, step, host::systemCallErrorText(error)),
                     source);
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 void syncFolderOf(const QString& path)
@@ -151,7 +133,7 @@ void replaceFile(const QString& what, const QString& path, const QByteArray& byt
     bool ok = true;
     if (::fchmod(fd, permissions) != 0)
         ok = failed("cannot give the new file its permissions");
-    if (ok && !writeAll(fd, bytes))
+    if (ok && !host::writeAll(fd, bytes))
         ok = failed("cannot write the new file");
     if (ok && ::fsync(fd) != 0)
         ok = failed("cannot flush the new file");
