@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -598,19 +597,15 @@ void CubeRefreshForm::cubeList_ItemCheck()
 {
     dimsDirty = true;
     setPageAvailable(ProcessPage, false);
-    if (!settingCubeChecks_)
-        repaint();
+    // A repaint of the window costs the more the longer the list: were every check to repaint it at
+    // once, setting the checks of a long list would take a time that grows with the square of its
+    // length. Queued, the repaints of one action come together as one, when the action is done.
+    update();
 }
 
 void CubeRefreshForm::setAllCubeChecks(bool checked)
 {
-    // A repaint of the window costs the more the longer the list: with every check repainting it,
-    // setting the checks of a long list would take a time that grows with the square of its
-    // length. The window repaints once, when the handler is done, with every check set.
-    {
-        const QScopedValueRollback<bool> settingChecks(settingCubeChecks_, true);
-        setAllChecks(cubeList, checked, true);
-    }
+    setAllChecks(cubeList, checked, true);
     dimsDirty = true;
     update();
 }

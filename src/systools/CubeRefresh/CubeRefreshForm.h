@@ -198,8 +198,6 @@ private:
     QFileDialog* BrowseDialog = nullptr;
 
     int shownPage_ = 0;
-    // Set while a list button sets every cube's check: the checks' own repaints wait for the end.
-    bool settingCubeChecks_ = false;
     bool checkingServer_ = false;
     bool ended_ = false;
     int exitCode_ = exitSuccess;
