@@ -75,10 +75,9 @@ void ProgressList::appendLine(const QString& line)
 void ProgressList::showLatest()
 {
     pending_.stop();
+    // Placing the rows measures those in view, and so does the scroll to the end when it moves them.
     updateGeometries();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    if (measureRowsInView())
-        updateWidth();
     viewport()->update();
     window()->repaint();
     // The interval counts from the end of the showing: however long a repaint of the window takes,
@@ -132,11 +131,6 @@ int ProgressList::topRow() const
     return std::clamp(verticalScrollBar()->value(), 0, std::max(0, count() - 1));
 }
 
-int ProgressList::contentWidth() const
-{
-    return widest_;
-}
-
 bool ProgressList::measureRowsInView()
 {
     // Measuring every line would cost more than taking it; the list is as wide as the widest line
@@ -156,7 +150,7 @@ void ProgressList::updateWidth()
     const int width = viewport()->width();
     horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
     horizontalScrollBar()->setPageStep(width);
-    horizontalScrollBar()->setRange(0, std::max(0, contentWidth() - width));
+    horizontalScrollBar()->setRange(0, std::max(0, widest_ - width));
 }
 
 QRect ProgressList::visualRect(const QModelIndex& index) const
@@ -164,7 +158,7 @@ QRect ProgressList::visualRect(const QModelIndex& index) const
     if (!index.isValid() || index.model() != lines_)
         return {};
     const int height = rowHeight();
-    return QRect(-horizontalOffset(), (index.row() - topRow()) * height, std::max(viewport()->width(), contentWidth()),
+    return QRect(-horizontalOffset(), (index.row() - topRow()) * height, std::max(viewport()->width(), widest_),
                  height);
 }
 

@@ -56,7 +56,6 @@ private:
     int rowHeight() const;
     int rowsInView() const;
     int topRow() const;
-    int contentWidth() const;
     // Takes the width of the lines in view into the list's width; tells whether it grew.
     bool measureRowsInView();
     void updateWidth();
