@@ -45,7 +45,7 @@ DatabaseDocument& DatabaseDocument::currentReading(const QString& source)
     const FileStamp stamp = stampOf(filePath_);
     if (stamp.size >= 0 && stamp == loadedStamp) {
         readStates(source);
-        return newer_ ? *newer_ : *this;
+        return latest();
     }
     if (failedReading_ && stamp == failedStamp_)
         throw OlapError(failedReading_->code(), failedReading_->description(), source);
@@ -75,24 +75,30 @@ DatabaseDocument& DatabaseDocument::currentReading(const QString& source)
         throw;
     }
     readStates(source);
+    return latest();
+}
+
+DatabaseDocument& DatabaseDocument::latest()
+{
     return newer_ ? *newer_ : *this;
 }
 
 void DatabaseDocument::readStates(const QString& source)
 {
-    journal_.readNew(
-        [this](const StateRecord& record) {
-            // Objects that the document no longer holds are passed over.
-            for (const QString& key : record.keys) {
-                for (DatabaseDocument* reading : {this, newer_.get()}) {
-                    if (ProcessInfo* info = reading ? reading->processables_.value(key) : nullptr) {
-                        info->state = record.state;
-                        info->lastProcessed = record.lastProcessed;
-                    }
-                }
+    journal_.readNew([this](const StateRecord& record) { apply(record); }, source);
+}
+
+void DatabaseDocument::apply(const StateRecord& record)
+{
+    // Objects that the document no longer holds are passed over.
+    for (const QString& key : record.keys) {
+        for (DatabaseDocument* reading : {this, newer_.get()}) {
+            if (ProcessInfo* info = reading ? reading->processables_.value(key) : nullptr) {
+                info->state = record.state;
+                info->lastProcessed = record.lastProcessed;
             }
-        },
-        source);
+        }
+    }
 }
 
 void DatabaseDocument::refreshStates(const QString& source)
@@ -108,18 +114,11 @@ void DatabaseDocument::recordProcessed(const std::vector<ProcessInfo*>& processe
         record.keys.append(info->key);
     const mode_t permissions = journalPermissions(*this);
     journal_.append(record, permissions, source);
-    for (ProcessInfo* info : processed) {
-        for (ProcessInfo* same : {info, processables_.value(info->key)}) {
-            if (same) {
-                same->state = record.state;
-                same->lastProcessed = now;
-            }
-        }
-    }
+    apply(record);
     if (rewriteFailed_ || !journal_.wantsRewrite())
         return;
     // The latest state of every object that the journal names and the document still holds.
-    const DatabaseDocument& current = newer_ ? *newer_ : *this;
+    const DatabaseDocument& current = latest();
     std::vector<StateRecord> latest;
     for (const QString& key : journal_.keys())
         if (const ProcessInfo* info = current.processable(key))

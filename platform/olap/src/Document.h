@@ -155,6 +155,11 @@ public:
     std::vector<OlapError> takeWarnings();
 
 private:
+    // The latest reading: newer_ when there is one, else this one.
+    DatabaseDocument& latest();
+    // Sets the state of every object the record names, in this reading and in the newer one.
+    void apply(const StateRecord& record);
+
     QString filePath_;
     std::vector<std::unique_ptr<OlapObject>> objects_;
     std::deque<DimensionData> dimensions_;
