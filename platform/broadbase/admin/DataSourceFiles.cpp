@@ -72,12 +72,7 @@ public:
     PendingFile(const std::filesystem::path& file, const std::string& text) : file_(file)
     {
         const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        try {
-            files::makeOwnerFolders(folder);
-        } catch (const std::filesystem::filesystem_error& error) {
-            throw ServerError(Failure::General,
-                              "Could not create the folder " + folder.string() + ": " + error.code().message());
-        }
+        files::makeOwnerFolders(folder);
         std::string pattern = file.string() + ".XXXXXX";
         const int fd = ::mkstemp(pattern.data()); // 0600
         if (fd < 0)

@@ -162,12 +162,7 @@ std::vector<std::string> exportForInstaller(storage::Database& db, const std::fi
     std::error_code ec;
     if (std::filesystem::exists(folder / "MASTER.sql", ec) && !flags[Replace])
         throw ServerError(Failure::General, "An export of schema " + *schema + " exists already in " + folder.string());
-    try {
-        files::makeOwnerFolders(folder);
-    } catch (const std::filesystem::filesystem_error& error) {
-        throw ServerError(Failure::General,
-                          "Could not create the folder " + folder.string() + ": " + error.code().message());
-    }
+    files::makeOwnerFolders(folder);
     for (const char* name : ExportFiles)
         std::filesystem::remove(folder / name, ec);
 

@@ -1,5 +1,7 @@
 #include "broadbase/OwnerFiles.h"
 
+#include "broadbase/ServerError.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +22,7 @@ constexpr mode_t SharedBits = S_IRWXG | S_IRWXO;
     throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-} // namespace
-
-void makeOwnerFolders(const std::filesystem::path& folder)
+void makeFolders(const std::filesystem::path& folder)
 {
     const std::filesystem::path absolute = std::filesystem::absolute(folder).lexically_normal();
     std::filesystem::path made;
@@ -39,6 +39,18 @@ void makeOwnerFolders(const std::filesystem::path& folder)
         } else if (!std::filesystem::is_directory(made)) {
             fail("cannot create the folder", made, ENOTDIR);
         }
+    }
+}
+
+} // namespace
+
+void makeOwnerFolders(const std::filesystem::path& folder)
+{
+    try {
+        makeFolders(folder);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw ServerError(Failure::General,
+                          "Could not create the folder " + folder.string() + ": " + error.code().message());
     }
 }
 

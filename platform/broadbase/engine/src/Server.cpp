@@ -36,12 +36,7 @@ void Server::create(const std::filesystem::path& folder)
     std::error_code ec;
     if (std::filesystem::exists(storageFile(folder), ec))
         throw ServerError(Failure::General, "A Broadbase server exists already in " + folder.string());
-    try {
-        files::makeOwnerFolders(folder);
-    } catch (const std::filesystem::filesystem_error& error) {
-        throw ServerError(Failure::General,
-                          "Could not create the folder " + folder.string() + ": " + error.code().message());
-    }
+    files::makeOwnerFolders(folder);
     files::restrictToOwner(folder); // an empty folder that was there becomes the server's
     // SQLite gives the files it makes beside the storage (write-ahead log, shared memory) the
     // storage file's own mode, so the storage file is made private before SQLite sees it.

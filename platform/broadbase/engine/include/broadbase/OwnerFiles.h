@@ -10,7 +10,7 @@ namespace broadbase::files {
 // the umask of the program that made them.
 
 // Makes folder and any missing parent, each folder it makes its owner's alone; folders that are
-// there already stay as they are. Throws std::filesystem::filesystem_error.
+// there already stay as they are. Throws ServerError (Failure::General) naming folder and the reason.
 void makeOwnerFolders(const std::filesystem::path& folder);
 
 // Creates a new file (O_CREAT | O_EXCL and the given flags) that only its owner may read and write.
