@@ -80,15 +80,8 @@ public:
         temporary_ = pattern;
         // a file that is there already keeps its mode (a shared odbcinst.ini stays readable to all)
         struct stat st{};
-        bool written = ::stat(file.c_str(), &st) != 0 || ::fchmod(fd, st.st_mode & 07777) == 0;
-        for (std::size_t done = 0; written && done < text.size();) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            written = n > 0;
-            if (written)
-                done += static_cast<std::size_t>(n);
-        }
+        bool written = (::stat(file.c_str(), &st) != 0 || ::fchmod(fd, st.st_mode & 07777) == 0)
+                       && files::writeAll(fd, text);
         int error = errno;
         if (::close(fd) != 0 && written) {
             error = errno;

@@ -2,14 +2,17 @@
 #include "DataSourceFiles.h"
 #include "OdbcClient.h"
 #include "TestServer.h"
+#include "broadbase/OwnerFiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -424,6 +427,26 @@ TEST(DemoServer, KeepsItsServerToItsOwner)
     EXPECT_EQ(modeOf(server / "data"), "0700");
     EXPECT_EQ(modeOf(server / "broadbase.sqlite"), "0600");
     EXPECT_EQ(modeOf(server / "data" / "QVYXVYX01.BBD"), "0600");
+}
+
+// A whole text reaches the file; a write that fails says so, with the reason left in errno.
+TEST(AdminTool, WritesAWholeTextOrReportsWhyNot)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "whole.txt";
+    const std::string text(300000, 'x');
+    const int fd = broadbase::files::createOwnerFile(file, O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(broadbase::files::writeAll(fd, text));
+    ::close(fd);
+    EXPECT_EQ(broadbase::files::readWholeFile(file), text);
+
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    errno = 0;
+    EXPECT_FALSE(broadbase::files::writeAll(full, "no room"));
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(full);
 }
 
 } // namespace

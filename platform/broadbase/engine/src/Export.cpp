@@ -14,7 +14,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace broadbase::exporting {
 
@@ -56,12 +55,14 @@ public:
         const int fd = files::createOwnerFile(path_, O_WRONLY);
         if (fd < 0)
             throw ServerError(Failure::General, "Could not write " + path_.string() + ": " + std::strerror(errno));
-        ::close(fd);
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(content_.data(), static_cast<std::streamsize>(content_.size()));
-        out.close();
-        if (!out)
-            throw ServerError(Failure::General, "Could not write " + path_.string() + ": " + std::strerror(errno));
+        bool written = files::writeAll(fd, content_);
+        int error = errno;
+        if (::close(fd) != 0 && written) {
+            error = errno;
+            written = false;
+        }
+        if (!written)
+            throw ServerError(Failure::General, "Could not write " + path_.string() + ": " + std::strerror(error));
     }
 
 private:

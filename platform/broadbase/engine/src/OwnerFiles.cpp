@@ -70,6 +70,19 @@ int createOwnerFile(const std::filesystem::path& file, int flags)
     return fd;
 }
 
+bool writeAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 void restrictToOwner(const std::filesystem::path& path)
 {
     struct stat st{};

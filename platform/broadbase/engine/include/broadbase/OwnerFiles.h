@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace broadbase::files {
 
@@ -16,6 +17,10 @@ void makeOwnerFolders(const std::filesystem::path& folder);
 // Creates a new file (O_CREAT | O_EXCL and the given flags) that only its owner may read and write.
 // Returns the descriptor, or -1 with errno set.
 int createOwnerFile(const std::filesystem::path& file, int flags);
+
+// Writes all of text to fd, going on after an interrupted or short write. Returns false with errno
+// set when a write fails.
+bool writeAll(int fd, std::string_view text);
 
 // Takes every permission of group and others away from path when this process owns it; leaves
 // anything else (no such file, another owner) as it is.
