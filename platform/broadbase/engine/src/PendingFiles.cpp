@@ -29,11 +29,6 @@ std::string uniqueSuffix()
     return std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
-bool startsWith(const std::string& text, std::string_view prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 } // namespace
 
 PendingFiles::PendingFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -70,17 +65,20 @@ void PendingFiles::open()
 
 void PendingFiles::record(const std::vector<std::pair<std::filesystem::path, long long>>& files)
 {
-    if (fd_ < 0 && files.empty())
-        return;
+    if (files.empty() && !namesFiles_)
+        return; // the list is empty already, or not made yet
     if (fd_ < 0)
         open();
     std::string text;
     for (const auto& [path, size] : files)
         text += std::to_string(size) + " " + path.string() + "\n";
-    // A program's crash keeps what it wrote; the list needs no flush to the disk.
+    // A program's crash keeps what it wrote; the list needs no flush to the disk. Until the write
+    // is through, the file may name files.
+    namesFiles_ = true;
     if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
         throw ServerError(Failure::DataFileNotCreated, "Could not write down the data files of the transaction in "
                                                            + file_.string() + ": " + std::strerror(errno));
+    namesFiles_ = !text.empty();
 }
 
 void PendingFiles::cleanUp(const std::filesystem::path& folder, const std::function<bool(const std::string&)>& committed)
@@ -88,7 +86,7 @@ void PendingFiles::cleanUp(const std::filesystem::path& folder, const std::funct
     std::error_code ec;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (!startsWith(name, ListPrefix) && !startsWith(name, MakingPrefix))
+        if (!name.starts_with(ListPrefix) && !name.starts_with(MakingPrefix))
             continue;
         const int fd = ::open(entry.path().c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)

@@ -33,6 +33,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path file_;
     int fd_ = -1;
+    bool namesFiles_ = false; // whether the list file holds any line
 };
 
 } // namespace broadbase::storage
