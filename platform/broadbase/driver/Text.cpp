@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "host/Utf8.h"
+
 namespace bbodbc::text {
 
 std::string fromAnsi(const SQLCHAR* text, SQLLEN length)
@@ -37,31 +39,11 @@ std::u16string toUtf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        char32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else {
-            const std::size_t need = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-            if (need > 0 && i + need < n) {
-                char32_t v = c & (0x3F >> need);
-                bool ok = true;
-                for (std::size_t k = 1; ok && k <= need; ++k) {
-                    ok = (s[i + k] & 0xC0) == 0x80;
-                    v = (v << 6) | (s[i + k] & 0x3F);
-                }
-                static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-                if (ok && v >= least[need] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                    cp = v;
-                    len = need + 1;
-                }
-            }
-        }
-        i += len;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t length = 1;
+        // a broken sequence gives one replacement character for its first byte
+        char32_t cp = host::utf8::decodeAt(utf8, i, length).value_or(U'\uFFFD');
+        i += length;
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
