@@ -17,11 +17,6 @@ using broadbase::DateTimeParts;
 using broadbase::validDate;
 using broadbase::validTime;
 
-std::optional<DateTimeParts> parse(std::string_view text)
-{
-    return broadbase::readDateTime(text).parts;
-}
-
 [[noreturn]] void notADateTime()
 {
     throw OdbcError("22018", "Invalid character value for cast specification: not a date or time");
@@ -98,7 +93,7 @@ std::string textOf(SQLSMALLINT cType, const void* value)
 
 SQLRETURN put(Diagnostics& diag, std::string_view text, SQLSMALLINT cType, SQLPOINTER target, SQLLEN* indicator)
 {
-    std::optional<DateTimeParts> p = parse(text);
+    std::optional<DateTimeParts> p = broadbase::readDateTime(text).parts;
     if (!p)
         notADateTime();
     switch (cType) {
