@@ -47,6 +47,12 @@ void fitColumnToValues(QTreeView* list, int column)
     widenColumn(list, column, widestValue(list, column));
 }
 
+void fitColumnsToValues(QTreeView* list)
+{
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        fitColumnToValues(list, column);
+}
+
 void fitListToColumns(QTreeView* list, int leastWidth)
 {
     const int needed = list->header()->length() + 2 * list->frameWidth()

@@ -143,8 +143,7 @@ void ScriptList::FillList()
             const QStringList parts = SplitKey(key);
             AddScriptRow(parts.value(0), parts.value(1));
         }
-        for (int column = 0; column < lstScripts->columnCount(); ++column)
-            host::fitColumnToValues(lstScripts, column);
+        host::fitColumnsToValues(lstScripts);
     } catch (const host::Error& error) {
         ShowError(error.description());
     }

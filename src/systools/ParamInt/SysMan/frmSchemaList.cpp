@@ -78,14 +78,8 @@ void frmSchemaList::Form_Load()
     lstSchemas->setColumnWidth(1, host::twipsToPixels(4000));
     lstSchemas->setColumnWidth(2, host::twipsToPixels(4000));
     SchemasToList(objVYXSchemas);
-    fitColumns();
+    host::fitColumnsToValues(lstSchemas);
     save_ = false;
-}
-
-void frmSchemaList::fitColumns()
-{
-    for (int column = 0; column < lstSchemas->columnCount(); ++column)
-        host::fitColumnToValues(lstSchemas, column);
 }
 
 void frmSchemaList::SchemasToList(const parammodel::VYXSchemasPtr& list)
@@ -139,7 +133,7 @@ void frmSchemaList::cmdChangeDir_Click()
     if (directories.DirChanged) {
         row->setText(1, directories.m_sVYXReadDir);
         row->setText(2, directories.m_sFilePoolDir);
-        fitColumns();
+        host::fitColumnsToValues(lstSchemas);
     }
 }
 
