@@ -67,15 +67,14 @@ void ScriptList::SetupColumns()
     lstScripts->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstScripts->setSortingEnabled(false);
     lstScripts->header()->setSectionsClickable(true);
-    lstScripts->header()->setStretchLastSection(false);
+    // Schema and script names can be long: each column takes its longest, and the list scrolls
+    // sideways to them.
+    host::scrollSideways(lstScripts);
     lstScripts->setColumnCount(2);
     lstScripts->setHeaderLabels({QStringLiteral("Schema"), QStringLiteral("Script")});
     const int listWidth = host::pixelsToTwips(lstScripts->width());
     lstScripts->setColumnWidth(0, host::twipsToPixels(int(listWidth * 0.3)));
     lstScripts->setColumnWidth(1, host::twipsToPixels(int(listWidth * 0.7) - 700));
-    // Schema and script names can be long: each column takes its longest, and the list scrolls
-    // sideways to them.
-    host::scrollSideways(lstScripts);
     lstScripts->clear();
     rowKeys_.clear();
 }

@@ -177,10 +177,9 @@ void frmSchemas::SetupSchemaList()
     lstSchemas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSchemas->setColumnCount(1);
     lstSchemas->setHeaderLabels({QStringLiteral("Schemas:")});
-    lstSchemas->header()->setStretchLastSection(false);
-    lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
     // Schema names can be long: the column takes the longest, and the list scrolls sideways to it.
     host::scrollSideways(lstSchemas);
+    lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
     lstSchemas->clear();
     SelectedSchemas.clear();
 }

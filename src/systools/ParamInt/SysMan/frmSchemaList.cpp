@@ -73,7 +73,6 @@ void frmSchemaList::Form_Load()
     lstSchemas->setHeaderLabels({QStringLiteral("Schemas"), QStringLiteral("VYX Read Directory (Broadbase Server)"),
                                  QStringLiteral("FilePool Directory (Quor Server)")});
     lstSchemas->header()->setVisible(true);
-    lstSchemas->header()->setStretchLastSection(false);
     lstSchemas->setColumnWidth(0, host::twipsToPixels(3000));
     lstSchemas->setColumnWidth(1, host::twipsToPixels(4000));
     lstSchemas->setColumnWidth(2, host::twipsToPixels(4000));
