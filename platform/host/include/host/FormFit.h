@@ -19,6 +19,8 @@ void fitWidth(QWidget* widget);
 void fitColumn(QTreeView* list, int column, int headerExtra = 0);
 // The same for the rows alone, for a column whose caption has room at the width the form gives it.
 void fitColumnToValues(QTreeView* list, int column);
+// The width the rows of a column need, as fitColumnToValues measures it.
+int columnValuesWidth(const QTreeView* list, int column);
 // fitColumnToValues for every column of the list.
 void fitColumnsToValues(QTreeView* list);
 
