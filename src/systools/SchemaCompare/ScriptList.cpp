@@ -45,12 +45,9 @@ ScriptList::ScriptList(QWidget* parent)
         ColumnClick(column);
         emit HeaderClick(column);
     });
-    connect(lstScripts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        SelectedKey = item->data(0, KeyRole).toString();
-        emit ItemClick(item);
-    });
-    // A key that moves the selection picks the row it moves to, as a click does: the script
-    // compared is always the one the list shows selected.
+    connect(lstScripts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { emit ItemClick(item); });
+    // The script compared is always the one the list shows selected, picked by a click (which
+    // selects its row before it is reported) or by a key that moves the selection.
     connect(lstScripts, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> selected = lstScripts->selectedItems();
         if (!selected.isEmpty())
