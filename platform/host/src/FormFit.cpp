@@ -26,17 +26,17 @@ void widenColumn(QTreeView* list, int column, int width)
     list->setColumnWidth(column, std::max(list->columnWidth(column), width));
 }
 
-int widestValue(const QTreeView* list, int column)
+} // namespace
+
+int columnValuesWidth(const QTreeView* list, int column)
 {
     // The tree view hides the list's measure of a column; the item view's is the same one.
     return static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column);
 }
 
-} // namespace
-
 void fitColumn(QTreeView* list, int column, int headerExtra)
 {
-    int widest = widestValue(list, column);
+    int widest = columnValuesWidth(list, column);
     if (!list->isHeaderHidden())
         widest = std::max(widest, list->header()->sectionSizeHint(column) + headerExtra);
     widenColumn(list, column, widest);
@@ -44,7 +44,13 @@ void fitColumn(QTreeView* list, int column, int headerExtra)
 
 void fitColumnToValues(QTreeView* list, int column)
 {
-    widenColumn(list, column, widestValue(list, column));
+    widenColumn(list, column, columnValuesWidth(list, column));
+}
+
+void fitColumnsToValues(QTreeView* list)
+{
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        fitColumnToValues(list, column);
 }
 
 void fitListToColumns(QTreeView* list, int leastWidth)

@@ -45,12 +45,9 @@ ScriptList::ScriptList(QWidget* parent)
         ColumnClick(column);
         emit HeaderClick(column);
     });
-    connect(lstScripts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        SelectedKey = item->data(0, KeyRole).toString();
-        emit ItemClick(item);
-    });
-    // A key that moves the selection picks the row it moves to, as a click does: the script
-    // compared is always the one the list shows selected.
+    connect(lstScripts, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { emit ItemClick(item); });
+    // The script compared is always the one the list shows selected, picked by a click (which
+    // selects its row before it is reported) or by a key that moves the selection.
     connect(lstScripts, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem*> selected = lstScripts->selectedItems();
         if (!selected.isEmpty())
@@ -67,15 +64,14 @@ void ScriptList::SetupColumns()
     lstScripts->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstScripts->setSortingEnabled(false);
     lstScripts->header()->setSectionsClickable(true);
-    lstScripts->header()->setStretchLastSection(false);
+    // Schema and script names can be long: each column takes its longest, and the list scrolls
+    // sideways to them.
+    host::scrollSideways(lstScripts);
     lstScripts->setColumnCount(2);
     lstScripts->setHeaderLabels({QStringLiteral("Schema"), QStringLiteral("Script")});
     const int listWidth = host::pixelsToTwips(lstScripts->width());
     lstScripts->setColumnWidth(0, host::twipsToPixels(int(listWidth * 0.3)));
     lstScripts->setColumnWidth(1, host::twipsToPixels(int(listWidth * 0.7) - 700));
-    // Schema and script names can be long: each column takes its longest, and the list scrolls
-    // sideways to them.
-    host::scrollSideways(lstScripts);
     lstScripts->clear();
     rowKeys_.clear();
 }
@@ -143,8 +139,7 @@ void ScriptList::FillList()
             const QStringList parts = SplitKey(key);
             AddScriptRow(parts.value(0), parts.value(1));
         }
-        for (int column = 0; column < lstScripts->columnCount(); ++column)
-            host::fitColumnToValues(lstScripts, column);
+        host::fitColumnsToValues(lstScripts);
     } catch (const host::Error& error) {
         ShowError(error.description());
     }

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -177,11 +178,11 @@ void frmSchemas::SetupSchemaList()
     lstSchemas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSchemas->setColumnCount(1);
     lstSchemas->setHeaderLabels({QStringLiteral("Schemas:")});
-    lstSchemas->header()->setStretchLastSection(false);
-    lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
     // Schema names can be long: the column takes the longest, and the list scrolls sideways to it.
     host::scrollSideways(lstSchemas);
+    lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
     lstSchemas->clear();
+    schemaNamesWidth_ = 0;
     SelectedSchemas.clear();
 }
 
@@ -205,8 +206,7 @@ void frmSchemas::InitWizardTexts()
 bool frmSchemas::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lstSchemas && event->type() == QEvent::Resize) {
-        lstSchemas->setColumnWidth(0, int(lstSchemas->width() * 0.7));
-        host::fitColumnToValues(lstSchemas, 0);
+        lstSchemas->setColumnWidth(0, std::max(int(lstSchemas->width() * 0.7), schemaNamesWidth_));
     }
     return WizardWindow::eventFilter(watched, event);
 }
@@ -271,9 +271,12 @@ void frmSchemas::FillSchemaList()
 {
     host::BusyCursor busy;
     lstSchemas->clear();
+    schemaNamesWidth_ = 0;
     const NumberedList schemas = DiffEnvironment1->getSchemaList();
     for (const QString& schema : schemas.items())
         AddSchemaRow(schema);
+    // The names' width changes only here; a resize of the list uses it without measuring every row.
+    schemaNamesWidth_ = host::columnValuesWidth(lstSchemas, 0);
     host::fitColumnToValues(lstSchemas, 0);
     SelectedSchemas.clear();
     SideChanged = false;

@@ -78,5 +78,7 @@ private:
     bool Cancelled = false;
     bool LeavingFirstTab = false;
     int shownTab_ = 0;
+    // The width the listed schema names need, measured when the list is filled.
+    int schemaNamesWidth_ = 0;
     bool checkingRows_ = false;
 };

@@ -19,14 +19,19 @@ void fitWidth(QWidget* widget);
 void fitColumn(QTreeView* list, int column, int headerExtra = 0);
 // The same for the rows alone, for a column whose caption has room at the width the form gives it.
 void fitColumnToValues(QTreeView* list, int column);
+// The width the rows of a column need, as fitColumnToValues measures it.
+int columnValuesWidth(const QTreeView* list, int column);
+// fitColumnToValues for every column of the list.
+void fitColumnsToValues(QTreeView* list);
 
 // Gives a list at least the width that shows all its columns side by side without a sideways
 // scroll bar (room for the upright one included), and never less than leastWidth pixels.
 void fitListToColumns(QTreeView* list, int leastWidth);
 
 // Lets a list show users' values whole however long they are: texts are not shortened, and the list
-// scrolls sideways to what lies beyond its right edge. A list with columns widens each column to its
-// values with fitColumn (the last column too: it no longer stretches to the list's edge).
+// scrolls sideways to what lies beyond its right edge. The last column of a list with columns no
+// longer stretches to the list's edge; the caller fits the columns to their values once the list is
+// filled.
 void scrollSideways(QAbstractItemView* list);
 
 // Keeps a window's minimum size at least what its texts need, from now on: its tab bars show every

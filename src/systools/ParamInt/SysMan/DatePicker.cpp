@@ -141,10 +141,8 @@ void DatePicker::openCalendar()
     dateAtOpen_ = date();
     mousePressEvent(&press);
     keepTypedText(typedAtOpen_);
-    if (!calendarWatched_) {
-        calendarWidget()->window()->installEventFilter(this);
-        calendarWatched_ = true;
-    }
+    // Watching the calendar again on a later opening leaves it watched once.
+    calendarWidget()->window()->installEventFilter(this);
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event)

@@ -49,5 +49,4 @@ private:
     // without a day chosen puts them back.
     QString typedAtOpen_;
     QDate dateAtOpen_;
-    bool calendarWatched_ = false;
 };

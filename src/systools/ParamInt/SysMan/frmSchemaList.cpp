@@ -73,19 +73,12 @@ void frmSchemaList::Form_Load()
     lstSchemas->setHeaderLabels({QStringLiteral("Schemas"), QStringLiteral("VYX Read Directory (Broadbase Server)"),
                                  QStringLiteral("FilePool Directory (Quor Server)")});
     lstSchemas->header()->setVisible(true);
-    lstSchemas->header()->setStretchLastSection(false);
     lstSchemas->setColumnWidth(0, host::twipsToPixels(3000));
     lstSchemas->setColumnWidth(1, host::twipsToPixels(4000));
     lstSchemas->setColumnWidth(2, host::twipsToPixels(4000));
     SchemasToList(objVYXSchemas);
-    fitColumns();
+    host::fitColumnsToValues(lstSchemas);
     save_ = false;
-}
-
-void frmSchemaList::fitColumns()
-{
-    for (int column = 0; column < lstSchemas->columnCount(); ++column)
-        host::fitColumnToValues(lstSchemas, column);
 }
 
 void frmSchemaList::SchemasToList(const parammodel::VYXSchemasPtr& list)
@@ -139,7 +132,7 @@ void frmSchemaList::cmdChangeDir_Click()
     if (directories.DirChanged) {
         row->setText(1, directories.m_sVYXReadDir);
         row->setText(2, directories.m_sFilePoolDir);
-        fitColumns();
+        host::fitColumnsToValues(lstSchemas);
     }
 }
 

@@ -40,8 +40,6 @@ protected:
 
 private:
     void SchemasToList(const parammodel::VYXSchemasPtr& list);
-    // Widens each column to its longest value (never below the width it was given).
-    void fitColumns();
     void ListToSchemas(const parammodel::VYXSchemasPtr& list) const;
 
     QTreeWidget* lstSchemas;

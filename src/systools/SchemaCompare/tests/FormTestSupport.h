@@ -17,10 +17,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMap>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -51,6 +53,17 @@ inline void typeInto(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(widget, &release);
     }
+}
+
+// Clicks a row of a list with the mouse: the press selects it, the release reports the click.
+inline void clickRow(QTreeWidget* list, QTreeWidgetItem* row)
+{
+    const QPointF at = list->visualItemRect(row).center();
+    const QPointF global = list->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &release);
 }
 
 inline void writeFile(const QString& path, const QByteArray& content)

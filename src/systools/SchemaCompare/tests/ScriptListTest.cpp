@@ -56,7 +56,7 @@ protected:
         list.RefreshImage();
     }
 
-    void clickRow(int index) { emit view->itemClicked(view->topLevelItem(index), 0); }
+    void clickRow(int index) { formtest::clickRow(view, view->topLevelItem(index)); }
     void pressKey(Qt::Key key)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -69,7 +69,7 @@ protected:
         auto* view = list(number)->findChild<QTreeWidget*>(QStringLiteral("lstScripts"));
         for (int i = 0; i < view->topLevelItemCount(); ++i) {
             if (view->topLevelItem(i)->text(1) == script) {
-                emit view->itemClicked(view->topLevelItem(i), 0);
+                formtest::clickRow(view, view->topLevelItem(i));
                 return;
             }
         }
