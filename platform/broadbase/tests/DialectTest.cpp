@@ -102,6 +102,43 @@ TEST_F(Dialect, ValuesLongerThanTheColumnAreRefusedNeverCut)
               (std::vector<Row>{{fiftyAccents, std::nullopt}, {fifty, std::nullopt}}));
 }
 
+// A name without schema means the user's own schema; a user without one is told that the table
+// needs a schema.
+TEST_F(Dialect, ATableOfAUserWithoutASchemaOfItsOwnNeedsOne)
+{
+    server.owner().addUser("LOADER", "pw", broadbase::PasswordCost::Minimal);
+    Connection loader;
+    loader.open(server.dataSource(), "LOADER", "pw");
+    Diagnostic d;
+    EXPECT_EQ(loader.exec("CREATE TABLE PB_ROWS (ID INTEGER)", &d), SQL_ERROR);
+    EXPECT_EQ(d.state, "3F000");
+    EXPECT_EQ(d.message, Prefix + "Table PB_ROWS needs a schema: the user has no schema of its own");
+    loader.run("CREATE TABLE WHSCOM12.PB_ROWS (ID INTEGER)");
+}
+
+// An INSERT whose rows have a number of values other than its columns is refused with the storage's
+// words for it, whatever columns the table has: the table is named as the user named it.
+TEST_F(Dialect, AWrongNumberOfValuesNamesTheTable)
+{
+    db.run("CREATE TABLE WHSCOM12.EXACT (ID INTEGER, A DECIMAL(5,2))");
+    db.run("CREATE TABLE WHSCOM12.PLAIN (ID INTEGER, A INTEGER)");
+    for (const char* table : {"WHSCOM12.EXACT", "WHSCOM12.PLAIN"}) {
+        SCOPED_TRACE(table);
+        const std::string into = std::string("INSERT INTO ") + table;
+        const std::pair<std::string, std::string> cases[] = {
+            {into + " SELECT 1", std::string("table ") + table + " has 2 columns but 1 values were supplied"},
+            {into + " VALUES (1)", std::string("table ") + table + " has 2 columns but 1 values were supplied"},
+            {into + " (ID, A) SELECT 1, 2, 3 UNION ALL SELECT 4, 5, 6", "3 values for 2 columns"},
+            {into + " (ID, A) VALUES (1, 2, 3)", "3 values for 2 columns"},
+        };
+        for (const auto& [statement, message] : cases) {
+            const Diagnostic d = failure(statement);
+            EXPECT_EQ(d.state, "21S01") << statement;
+            EXPECT_EQ(d.message, Prefix + message) << statement;
+        }
+    }
+}
+
 TEST_F(Dialect, TablesComeAndGoInAnySchema)
 {
     db.run("CREATE TABLE WHSCOM12.COM_TIME (DAY VARCHAR(8) NOT NULL, TIME_HDL INTEGER)");

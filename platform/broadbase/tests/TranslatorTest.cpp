@@ -27,7 +27,7 @@ public:
         return std::nullopt;
     }
     bool tablespaceExists(std::string_view name) override { return equalsNoCase(name, "QVYX"); }
-    std::string defaultSchema() override { return "ADMIN"; }
+    std::string defaultSchema() override { return ownSchema; }
     // ADMIN.PRICES (ID, AMOUNT DECIMAL(12,2), NOTE, RATE NUMERIC(5,3)) is the one table with exact columns
     std::vector<StoredColumn> tableColumns(std::string_view storageName) override
     {
@@ -35,6 +35,8 @@ public:
             return {{"ID"}, {"NAME"}};
         return {{"ID"}, {"AMOUNT", true, 12, 2}, {"NOTE"}, {"RATE", true, 5, 3}};
     }
+
+    std::string ownSchema = "ADMIN"; // the schema of the user's name; empty: the user has none
 };
 
 Translation run(const std::string& statement)
@@ -157,6 +159,110 @@ TEST(ExactValues, GoInThroughTheDecimalFunctionInEveryFormOfInsert)
         EXPECT_EQ(run(c.statement).storageSql, c.storage) << c.statement;
 }
 
+// Brackets and backticks quote names as double quotes do, as the storage reads them: an INSERT that
+// names its table or columns so hands exact columns their values through the decimal function.
+TEST(ExactValues, NamesInEveryQuotingOfTheStorageAreKnown)
+{
+    const Rewrite cases[] = {
+        {"INSERT INTO PRICES ([ID], [AMOUNT]) VALUES (1, 9.999)",
+         R"(INSERT INTO "ADMIN.PRICES" ([ID], [AMOUNT]) VALUES (1, bb_decimal(9.999, 12, 2, 'AMOUNT')))"},
+        {"INSERT INTO PRICES (`ID`, `amount`) VALUES (2, 'abc')",
+         R"(INSERT INTO "ADMIN.PRICES" (`ID`, `amount`) VALUES (2, bb_decimal('abc', 12, 2, 'AMOUNT')))"},
+        {"INSERT INTO [ADMIN].[PRICES] ([ID],[AMOUNT]) SELECT 60,'junk' UNION ALL SELECT 61,99999.999",
+         R"(INSERT INTO "ADMIN.PRICES" ([ID],[AMOUNT]) WITH "#values" ("#1", "#2") AS (SELECT 60,'junk' UNION ALL )"
+         R"(SELECT 61,99999.999) SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT') FROM "#values" WHERE true)"},
+        {"INSERT INTO `admin`.`prices` VALUES (1, 2, 'x', 3)",
+         R"(INSERT INTO "ADMIN.prices" VALUES (1, bb_decimal(2, 12, 2, 'AMOUNT'), 'x', bb_decimal(3, 5, 3, 'RATE')))"},
+        // a bracket holds any character but ], a backtick doubled stands for itself
+        {"INSERT INTO \"ADMIN\".[PRICES] AS p ([RATE], `a``b`, [x\"y`z]) VALUES (1, 2, 3)",
+         R"(INSERT INTO "ADMIN.PRICES" AS p ([RATE], `a``b`, [x"y`z]) VALUES (bb_decimal(1, 5, 3, 'RATE'), 2, 3))"},
+        {"SELECT [a b].`c` FROM [GENERIC].`T` [a b] WHERE [GENERIC].[T].x = 'it''s [not] a `name`'",
+         R"(SELECT [a b].`c` FROM "GENERIC.T" [a b] WHERE [T].x = 'it''s [not] a `name`')"},
+    };
+    for (const Rewrite& c : cases)
+        EXPECT_EQ(run(c.statement).storageSql, c.storage) << c.statement;
+}
+
+// A number literal that a 64-bit integer holds goes to the storage as written, as does a longer
+// one, so that both compare and compute as numbers; where an exact column takes a longer one or is
+// compared with it, it goes as its text, which the column reads with every digit.
+TEST(LongNumbers, StayNumbersAndKeepTheirDigitsWhereAnExactColumnTakesThem)
+{
+    const Rewrite cases[] = {
+        {"SELECT CASE WHEN 5 > -1234567890123456789 THEN 'yes' ELSE 'no' END, abs(-12345678901234567), "
+         "typeof(1234567890123456789), -9223372036854775808, 12345678901234567890.5",
+         "SELECT CASE WHEN 5 > -1234567890123456789 THEN 'yes' ELSE 'no' END, abs(-12345678901234567), "
+         "typeof(1234567890123456789), -9223372036854775808, 12345678901234567890.5"},
+        {"SELECT * FROM PRICES WHERE ID + 0 > -12345678901234567.5 AND NOTE < 12345678901234567.5",
+         R"(SELECT * FROM "ADMIN.PRICES" AS PRICES WHERE ID + 0 > -12345678901234567.5 AND NOTE < 12345678901234567.5)"},
+        // compared with an exact column: =, the other way round, IN, BETWEEN; never inside arithmetic
+        {"SELECT * FROM PRICES p WHERE AMOUNT = -12345678901234567.5 OR 12345678901234567.5 <= p.RATE "
+         "OR RATE NOT IN (1, 12345678901234567.5) OR ADMIN.PRICES.AMOUNT BETWEEN -12345678901234567.5 AND "
+         "12345678901234567.5 OR AMOUNT * 2 > 12345678901234567.5 OR AMOUNT = 9223372036854775807",
+         R"(SELECT * FROM "ADMIN.PRICES" p WHERE AMOUNT = '-12345678901234567.5' OR '12345678901234567.5' <= p.RATE )"
+         R"(OR RATE NOT IN (1, '12345678901234567.5') OR PRICES.AMOUNT BETWEEN '-12345678901234567.5' AND )"
+         R"('12345678901234567.5' OR AMOUNT * 2 > 12345678901234567.5 OR AMOUNT = 9223372036854775807)"},
+        // given to an exact column by SET, by VALUES or by a query's result items
+        {"UPDATE PRICES SET NOTE = 12345678901234567.5, AMOUNT = -12345678901234567.5 WHERE ID = 12345678901234567.5",
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET NOTE = 12345678901234567.5, AMOUNT = '-12345678901234567.5' WHERE )"
+         "ID = 12345678901234567.5"},
+        {"INSERT INTO PRICES (ID, AMOUNT) VALUES (12345678901234567.5, -12345678901234567.5)",
+         R"(INSERT INTO "ADMIN.PRICES" (ID, AMOUNT) VALUES (12345678901234567.5, )"
+         R"(bb_decimal('-12345678901234567.5', 12, 2, 'AMOUNT')))"},
+        {"INSERT INTO PRICES (AMOUNT, NOTE) SELECT 12345678901234567.5 AS X, 12345678901234567.5 "
+         "UNION ALL VALUES (+12345678901234567.5, 1)",
+         R"(INSERT INTO "ADMIN.PRICES" (AMOUNT, NOTE) WITH "#values" ("#1", "#2") AS (SELECT '12345678901234567.5' )"
+         R"(AS X, 12345678901234567.5 UNION ALL VALUES ('+12345678901234567.5', 1)) SELECT bb_decimal("#1", 12, 2, )"
+         R"('AMOUNT'), "#2" FROM "#values" WHERE true)"},
+        {"INSERT INTO PRICES (ID, AMOUNT) VALUES (1, 2) ON CONFLICT DO UPDATE SET AMOUNT = 12345678901234567.5",
+         R"(INSERT INTO "ADMIN.PRICES" (ID, AMOUNT) VALUES (1, bb_decimal(2, 12, 2, 'AMOUNT')) ON CONFLICT DO )"
+         "UPDATE SET AMOUNT = '12345678901234567.5'"},
+    };
+    for (const Rewrite& c : cases)
+        EXPECT_EQ(run(c.statement).storageSql, c.storage) << c.statement;
+    // the default of an exact column
+    EXPECT_NE(run("CREATE TABLE T (D DECIMAL(38,2) DEFAULT -12345678901234567.5, I INTEGER DEFAULT 12345678901234567.5)")
+                  .storageSql.find("DEFAULT '-12345678901234567.5' COLLATE BBDECIMAL, I INTEGER DEFAULT 12345678901234567.5"),
+              std::string::npos);
+}
+
+// A generated exact column computes its value through the decimal function, and no trigger tries
+// to set it.
+TEST(ExactValues, GeneratedExactColumnsAreRoundedByTheirExpression)
+{
+    const Translation t = run("CREATE TABLE G2 (A DECIMAL(10,2), C DECIMAL(10,1) AS (A*1.55), "
+                              "S NUMERIC(5,3) GENERATED ALWAYS AS ((A + 1) / 3) STORED)");
+    EXPECT_EQ(t.storageSql, R"(CREATE TABLE "ADMIN.G2" (A BBTEXT DECIMAL(10,2) COLLATE BBDECIMAL, C BBTEXT DECIMAL(10,1) )"
+                            R"(AS (bb_decimal(A*1.55, 10, 1, 'C')) COLLATE BBDECIMAL, S BBTEXT NUMERIC(5,3) GENERATED )"
+                            R"(ALWAYS AS (bb_decimal((A + 1) / 3, 5, 3, 'S')) STORED COLLATE BBDECIMAL))");
+    ASSERT_EQ(t.followUp.size(), 1u);
+    EXPECT_EQ(t.followUp[0].substr(0, t.followUp[0].find(" FOR EACH ROW")),
+              R"(CREATE TRIGGER "ADMIN.G2#exact update" AFTER UPDATE OF "A" ON "ADMIN.G2")");
+}
+
+// A name without schema names an object in the user's own schema; a user without one is told that
+// the object needs a schema.
+TEST(Names, WithoutASchemaOfTheUsersOwnNeedOne)
+{
+    FakeCatalog catalog;
+    catalog.ownSchema.clear();
+    const std::pair<const char*, const char*> cases[] = {
+        {"CREATE TABLE PB_ROWS (ID INTEGER)", "Table PB_ROWS"},
+        {"CREATE VIEW PB_VIEW AS SELECT 1", "View PB_VIEW"},
+        {"create or replace script PB_SCRIPT as x", "Script PB_SCRIPT"},
+    };
+    for (const auto& [statement, object] : cases) {
+        try {
+            translate(statement, catalog);
+            ADD_FAILURE() << "accepted: " << statement;
+        } catch (const ServerError& error) {
+            EXPECT_EQ(error.failure(), Failure::SchemaNotFound);
+            EXPECT_EQ(error.message(), std::string(broadbase::MessagePrefix) + object
+                                           + " needs a schema: the user has no schema of its own");
+        }
+    }
+}
+
 // The storage runs the trigger that keeps exact numbers only where an INSERT does not already:
 // after updates, and after inserts only into a table whose exact columns take values of their own.
 TEST(ExactValues, OnlyUpdatesAndColumnsWithDefaultsKeepTheirTriggers)
@@ -223,7 +329,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"create or replace script \"GENERIC\".\"X\"", Failure::Syntax},
                       Refusal{"ALTER TABLESPACE QVYX ADD DATAFILE '/x' SIZE 8", Failure::Syntax},
                       Refusal{"ALTER TABLESPACE QVYX ADD DATAFILE '/x' SIZE 8K", Failure::Syntax},
-                      Refusal{"ALTER TABLESPACE QVYX ADD DATAFILE /x SIZE 8M", Failure::Syntax}));
+                      Refusal{"ALTER TABLESPACE QVYX ADD DATAFILE /x SIZE 8M", Failure::Syntax},
+                      // a text in single quotes is no name, though the storage may take it for one
+                      Refusal{"INSERT INTO PRICES ('ID', 'AMOUNT') VALUES (3, 123456.789)", Failure::Syntax},
+                      Refusal{"INSERT INTO OTHER (ID, 'NAME') VALUES (1, 2)", Failure::Syntax},
+                      Refusal{"INSERT INTO PRICES (ID AMOUNT) VALUES (1, 2)", Failure::Syntax},
+                      Refusal{"INSERT INTO 'ADMIN'.'PRICES' VALUES (1, 2, 3, 4)", Failure::Syntax},
+                      Refusal{"SELECT [unterminated FROM T", Failure::Syntax},
+                      Refusal{"SELECT `unterminated FROM T", Failure::Syntax},
+                      // other ways of writing a row that the server does not have
+                      Refusal{"INSERT OR REPLACE INTO PRICES VALUES (1, 'abc', 3, 4)", Failure::NotSupported},
+                      Refusal{"REPLACE INTO PRICES VALUES (1, 'abc', 3, 4)", Failure::NotSupported},
+                      Refusal{"UPDATE OR IGNORE PRICES SET AMOUNT = 'abc'", Failure::NotSupported},
+                      Refusal{"WITH v AS (SELECT 1, 'abc') INSERT INTO PRICES (ID, AMOUNT) SELECT * FROM v",
+                              Failure::NotSupported},
+                      Refusal{"INSERT INTO PRICES (ID, AMOUNT) WITH v AS (SELECT 1, 'abc') SELECT * FROM v",
+                              Failure::NotSupported}));
 
 TEST(ScriptStatement, KeepsItsBodyByteForByteWhateverItHolds)
 {

@@ -313,6 +313,162 @@ TEST_F(ValueTypes, ExactColumnsOfEarlierTablesReadInPlainDigits)
               (std::vector<Row>{{"0.0000001"}, {"1.50"}, {"12345678.00"}, {std::nullopt}}));
 }
 
+// Every quoting of names that the storage reads (double quotes, brackets, backticks) names the
+// table and its columns in every form that writes a row, so exact columns get only values they
+// hold; a text in single quotes is no name, and the ways of writing a row that the server does not
+// have are refused.
+TEST_F(ValueTypes, ExactColumnsHoldOnlyTheirValuesWhateverQuotingNamesThem)
+{
+    db.run("CREATE TABLE WHSCOM12.BR (ID INTEGER PRIMARY KEY, A DECIMAL(5,2))");
+    struct Quoting {
+        const char* table;
+        const char* id;
+        const char* a;
+    };
+    const Quoting quotings[] = {{"WHSCOM12.BR", "ID", "A"},
+                                {"\"WHSCOM12\".\"BR\"", "\"ID\"", "\"A\""},
+                                {"[WHSCOM12].[BR]", "[ID]", "[A]"},
+                                {"`WHSCOM12`.`BR`", "`ID`", "`A`"},
+                                {"whscom12.[br]", "`id`", "[a]"}};
+    std::vector<Row> expected;
+    int base = 0;
+    for (const Quoting& q : quotings) {
+        SCOPED_TRACE(q.table);
+        base += 10;
+        auto id = [&](int n) { return std::to_string(base + n); };
+        const std::string into = std::string("INSERT INTO ") + q.table + " (" + q.id + ", " + q.a + ") ";
+        EXPECT_EQ(stateOf(into + "VALUES (" + id(1) + ", 9.999)"), "");
+        EXPECT_EQ(db.query("SELECT A FROM WHSCOM12.BR WHERE ID = " + id(1)), (std::vector<Row>{{"10.00"}}));
+        EXPECT_EQ(stateOf(into + "VALUES (" + id(4) + ", 'abc')"), "22018");
+        EXPECT_EQ(stateOf(into + "VALUES (" + id(4) + ", 123456.789)"), "22003");
+        EXPECT_EQ(stateOf(into + "SELECT " + id(2) + ", 1.005 UNION ALL SELECT " + id(3) + ", -2.345"), "");
+        EXPECT_EQ(stateOf(into + "SELECT " + id(4) + ", 'junk' UNION ALL SELECT " + id(5) + ", 99999.999"), "22018");
+        EXPECT_EQ(stateOf(into + "SELECT " + id(4) + ", 99999.999"), "22003");
+        // an update, and the update of an upsert
+        EXPECT_EQ(stateOf(std::string("UPDATE ") + q.table + " SET " + q.a + " = 1.999 WHERE " + q.id + " = " + id(1)), "");
+        EXPECT_EQ(db.query("SELECT A FROM WHSCOM12.BR WHERE ID = " + id(1)), (std::vector<Row>{{"2.00"}}));
+        EXPECT_EQ(stateOf(into + "VALUES (" + id(1) + ", 0) ON CONFLICT (" + q.id + ") DO UPDATE SET " + q.a + " = 'junk'"),
+                  "22018");
+        EXPECT_EQ(stateOf(into + "VALUES (" + id(1) + ", 0) ON CONFLICT (" + q.id + ") DO UPDATE SET " + q.a
+                          + " = excluded." + q.a + " + 0.005"),
+                  "");
+        expected.insert(expected.end(), {{id(1), "0.01"}, {id(2), "1.01"}, {id(3), "-2.35"}});
+    }
+    const char* refused[] = {
+        "INSERT INTO WHSCOM12.BR ('ID', 'A') VALUES (3, 123456.789)",
+        "INSERT INTO 'WHSCOM12'.'BR' VALUES (3, 'abc')",
+        "INSERT OR REPLACE INTO WHSCOM12.BR VALUES (3, 'abc')",
+        "REPLACE INTO WHSCOM12.BR VALUES (3, 'abc')",
+        "UPDATE OR REPLACE WHSCOM12.BR SET A = 'abc'",
+        "WITH v AS (SELECT 3, 'abc') INSERT INTO WHSCOM12.BR SELECT * FROM v",
+        "INSERT INTO WHSCOM12.BR WITH v AS (SELECT 3, 'abc') SELECT * FROM v",
+    };
+    for (const char* statement : refused)
+        EXPECT_EQ(stateOf(statement), "42000") << statement;
+    // every value stored is one the column holds, as a client reads it
+    EXPECT_EQ(db.query("SELECT ID, A FROM WHSCOM12.BR ORDER BY ID"), expected);
+}
+
+// A number literal that a 64-bit integer holds stays that integer however many digits it has, and a
+// longer one is a number too: both compare and compute as they do in the storage alone. An exact
+// column takes a longer one with every digit, and compares with it so.
+TEST_F(ValueTypes, LongNumberLiteralsCompareAndComputeAsNumbers)
+{
+    const char* expressions[] = {
+        "CASE WHEN 5 > -1234567890123456789 THEN 'yes' ELSE 'no' END",
+        "abs(-12345678901234567)",
+        "typeof(1234567890123456789)",
+        "-9223372036854775808",
+        "typeof(-9223372036854775808)",
+        "typeof(9223372036854775808)",
+        "9223372036854775807 - 9223372036854775806",
+        "1234567890123456789 % 1000",
+        "1234567890123456789 = 1234567890123456788 + 1",
+        "-1234567890123456789 < -1234567890123456788",
+        "1234567890123456789 IN (1, 1234567890123456789)",
+        "1234567890123456789 BETWEEN 1234567890123456788 AND 1234567890123456790",
+        "max(5, 1234567890123456789)",
+        "quote(-1234567890123456789)",
+        "typeof(12345678901234567890.5)",
+        "5 > -12345678901234567890.5",
+        "12345678901234567890.5 > 1e19",
+        "typeof(0.12345678901234567)",
+        "max(5, 0.12345678901234567) < 1",
+    };
+    sqlite3* plain = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+    for (const char* expression : expressions) {
+        SCOPED_TRACE(expression);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(plain, (std::string("SELECT ") + expression).c_str(), -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        const std::string alone(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        EXPECT_EQ(db.query(std::string("SELECT ") + expression), (std::vector<Row>{{alone}}));
+    }
+    sqlite3_close(plain);
+    db.run("CREATE TABLE GENERIC.R (ID INTEGER)");
+    db.run("INSERT INTO GENERIC.R VALUES (1), (2), (3)");
+    EXPECT_EQ(db.query("SELECT count(*) FROM GENERIC.R WHERE ID + 0 > -1234567890123456789 AND ID < "
+                       "12345678901234567890.5 AND ID > -12345678901234567890.5"),
+              (std::vector<Row>{{"3"}}));
+
+    // exact columns: a value given by VALUES, a query, SET, an upsert and a default; compared by
+    // =, <, BETWEEN and IN
+    db.run("CREATE TABLE GENERIC.X (ID INTEGER PRIMARY KEY, N NUMERIC(38,10), D DECIMAL(38,2) DEFAULT "
+           "12345678901234567890.125)");
+    db.run("INSERT INTO GENERIC.X (ID, N) VALUES (1, 1234567890123456789012345678.0123456789)");
+    db.run("INSERT INTO GENERIC.X (ID, N) SELECT 2, -12345678901234567890.12345678915");
+    db.run("INSERT INTO GENERIC.X (ID, N) VALUES (3, 0)");
+    db.run("UPDATE GENERIC.X SET N = 98765432109876543.21 WHERE ID = 3");
+    db.run("INSERT INTO GENERIC.X (ID, N) VALUES (3, 0) ON CONFLICT (ID) DO UPDATE SET D = -98765432109876543.215");
+    EXPECT_EQ(db.query("SELECT ID, N, D FROM GENERIC.X ORDER BY ID"),
+              (std::vector<Row>{{"1", "1234567890123456789012345678.0123456789", "12345678901234567890.13"},
+                                {"2", "-12345678901234567890.1234567892", "12345678901234567890.13"},
+                                {"3", "98765432109876543.2100000000", "-98765432109876543.22"}}));
+    const std::pair<const char*, const char*> lookups[] = {
+        {"N = 1234567890123456789012345678.0123456789", "1"},
+        {"N < -12345678901234567890.1234567891", "2"},
+        {"N BETWEEN 98765432109876543.2 AND 98765432109876543.22", "3"},
+        {"-98765432109876543.22 = D", "3"},
+        {"D IN (1, 12345678901234567890.13) AND N > 0", "1"},
+    };
+    for (const auto& [condition, id] : lookups)
+        EXPECT_EQ(db.query(std::string("SELECT ID FROM GENERIC.X WHERE ") + condition), (std::vector<Row>{{id}}))
+            << condition;
+}
+
+// A generated exact column is rounded to its scale where its value is computed; one too large for
+// it is refused when the row is written, and no statement sets it.
+TEST_F(ValueTypes, GeneratedExactColumnsAreRoundedWhereTheyAreComputed)
+{
+    db.run("CREATE TABLE WHSCOM12.G2 (A DECIMAL(10,2), C DECIMAL(4,1) AS (A*1.55), "
+           "S NUMERIC(4,3) GENERATED ALWAYS AS (A / 3) STORED)");
+    db.run("INSERT INTO WHSCOM12.G2 (A) VALUES (1.005)");
+    db.run("INSERT INTO WHSCOM12.G2 VALUES (-2)");
+    db.run("UPDATE WHSCOM12.G2 SET A = 2.5 WHERE A < 0");
+    EXPECT_EQ(db.query("SELECT A, C, S FROM WHSCOM12.G2 ORDER BY A"),
+              (std::vector<Row>{{"1.01", "1.6", "0.337"}, {"2.50", "3.9", "0.833"}}));
+    EXPECT_EQ(db.query("SELECT count(*) FROM WHSCOM12.G2 WHERE C > 2 AND C < 3.9001"), (std::vector<Row>{{"1"}}));
+    EXPECT_EQ(stateOf("INSERT INTO WHSCOM12.G2 (A) VALUES (30)"), "22003");  // S
+    EXPECT_EQ(stateOf("INSERT INTO WHSCOM12.G2 (A) VALUES (700)"), "22003"); // C
+    EXPECT_EQ(stateOf("UPDATE WHSCOM12.G2 SET A = 700"), "22003");
+    EXPECT_EQ(stateOf("INSERT INTO WHSCOM12.G2 (A, C) VALUES (1, 2)"), "42000");
+    EXPECT_EQ(stateOf("UPDATE WHSCOM12.G2 SET C = 1"), "42000");
+    EXPECT_EQ(db.query("SELECT count(*) FROM WHSCOM12.G2"), (std::vector<Row>{{"2"}}));
+
+    Statement s(db);
+    s.check(SQLExecDirect(s.h, (SQLCHAR*)"SELECT C, S FROM WHSCOM12.G2", SQL_NTS), "query");
+    for (SQLUSMALLINT c = 1; c <= 2; ++c) {
+        SQLSMALLINT type = 0, digits = 0;
+        SQLULEN size = 0;
+        SQLDescribeCol(s.h, c, nullptr, 0, nullptr, &type, &size, &digits, nullptr);
+        EXPECT_EQ(type, c == 1 ? SQL_DECIMAL : SQL_NUMERIC);
+        EXPECT_EQ(size, 4u);
+        EXPECT_EQ(digits, c == 1 ? 1 : 3);
+    }
+}
+
 struct RangeCase {
     const char* type;
     const char* value;

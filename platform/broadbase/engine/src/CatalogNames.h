@@ -59,6 +59,17 @@ public:
         return kept->second;
     }
 
+    std::optional<int> resultColumns(std::string_view storageQuery) override
+    {
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db_.handle(), storageQuery.data(), static_cast<int>(storageQuery.size()),
+                                          &stmt, nullptr);
+        const std::optional<int> count = rc == SQLITE_OK && stmt != nullptr ? std::optional<int>(sqlite3_column_count(stmt))
+                                                                           : std::nullopt;
+        sqlite3_finalize(stmt);
+        return count;
+    }
+
 private:
     storage::Database& db_;
     std::string defaultSchema_;

@@ -72,8 +72,15 @@ std::optional<Token> Lexer::next()
     } else if (c == '\'') {
         end = quotedEnd(text_, pos_, '\'', "string literal");
         kind = TokenKind::String;
-    } else if (c == '"') {
-        end = quotedEnd(text_, pos_, '"', "quoted name");
+    } else if (c == '"' || c == '`') {
+        end = quotedEnd(text_, pos_, c, "quoted name");
+        kind = TokenKind::QuotedName;
+    } else if (c == '[') {
+        // the storage's other quoting of names: everything up to the first ], which cannot be doubled
+        end = text_.find(']', pos_ + 1);
+        if (end == std::string_view::npos)
+            throw ServerError(Failure::Syntax, "Unterminated quoted name at position " + std::to_string(pos_ + 1));
+        ++end;
         kind = TokenKind::QuotedName;
     } else if (isWordStart(static_cast<unsigned char>(c))) {
         end = pos_ + 1;
@@ -137,11 +144,14 @@ std::string nameOf(const Token& token)
 {
     if (token.kind != TokenKind::QuotedName)
         return std::string(token.text);
-    std::string name;
     std::string_view inner = token.text.substr(1, token.text.size() - 2);
+    const char quote = token.text.front();
+    if (quote == '[')
+        return std::string(inner);
+    std::string name;
     for (std::size_t i = 0; i < inner.size(); ++i) {
         name += inner[i];
-        if (inner[i] == '"')
+        if (inner[i] == quote)
             ++i; // the second quote of a doubled pair
     }
     return name;

@@ -12,7 +12,7 @@ namespace broadbase::sql {
 
 enum class TokenKind {
     Word,       // a bare name or keyword: letters, digits, _ $ # and any non-ASCII byte
-    QuotedName, // "name", a double quote inside written twice
+    QuotedName, // "name" or `name` (the quote inside written twice), or [name] (no ] inside)
     String,     // 'text', a single quote inside written twice
     Number,     // 12, 1.5, 2e10
     Symbol,     // punctuation and operators: ( ) , . ; ? = <> || ...
@@ -55,7 +55,7 @@ private:
 std::vector<Token> significantTokens(std::string_view text);
 
 // The name a Word or QuotedName token stands for: a word as written, a quoted name without its
-// quotes and with each doubled quote made single.
+// quotes and with each doubled quote made single (a name in brackets has none).
 std::string nameOf(const Token& token);
 // The value of a String token.
 std::string stringValue(const Token& token);

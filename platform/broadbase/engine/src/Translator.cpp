@@ -2,12 +2,14 @@
 
 #include "ColumnTypes.h"
 #include "Lexer.h"
+#include "ValuePlaces.h"
 #include "broadbase/Decimal.h"
 #include "broadbase/ServerError.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 #include <vector>
 
 namespace broadbase::sql {
@@ -32,13 +34,6 @@ constexpr std::array<std::string_view, 12> EndOfTableList = {
 constexpr std::array<std::string_view, 11> ColumnConstraintWords = {
     "CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE", "REFERENCES", "GENERATED", "AS"};
 
-// Words after which a minus sign belongs to the number that follows.
-constexpr std::array<std::string_view, 10> BeforeSignedNumber = {
-    "SELECT", "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "BETWEEN", "RETURNING"};
-
-// A double holds this many significant decimal digits; longer number literals are kept as text.
-constexpr std::size_t ExactDoubleDigits = 15;
-
 // Types whose length the server enforces.
 constexpr std::array<std::string_view, 7> LengthTypes = {
     "VARCHAR", "VARCHAR2", "NVARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER"};
@@ -48,22 +43,6 @@ bool isOneOf(const Token& token, const std::array<std::string_view, N>& words)
 {
     return token.kind == TokenKind::Word
            && std::any_of(words.begin(), words.end(), [&](std::string_view w) { return token.isWord(w); });
-}
-
-// The significant digits of a number literal's mantissa.
-std::size_t significantDigits(std::string_view number)
-{
-    const std::size_t exponent = number.find_first_of("eE");
-    std::size_t digits = 0;
-    bool leading = true;
-    for (char c : number.substr(0, exponent)) {
-        if (c == '.')
-            continue;
-        if (c != '0')
-            leading = false;
-        digits += leading ? 0 : 1;
-    }
-    return digits;
 }
 
 std::string joinedName(const std::vector<std::string>& parts)
@@ -112,6 +91,7 @@ public:
             walk(0);
         } else if (w.isWord("INSERT")) {
             result.kind = StatementKind::Insert;
+            refuseConflictClause();
             expectWord(1, "INTO");
             const std::size_t next = tableItem(2, TableUse::Target);
             const std::string table = lastTable_;
@@ -119,6 +99,7 @@ public:
             exactValues(table, next); // after the walk: at the same place, its edits go first
         } else if (w.isWord("UPDATE")) {
             result.kind = StatementKind::Update;
+            refuseConflictClause();
             walk(tableItem(1, TableUse::Source));
         } else if (w.isWord("DELETE")) {
             result.kind = StatementKind::Delete;
@@ -150,6 +131,7 @@ public:
         } else {
             throw ServerError(Failure::NotSupported, "Statement not supported: " + std::string(w.text));
         }
+        exactComparisons();
         result.storageSql = applyEdits();
         return result;
     }
@@ -191,6 +173,14 @@ private:
             syntaxError(i, "End of statement expected");
     }
 
+    // INSERT OR REPLACE and its kin, UPDATE OR ...: the server has no such clause.
+    void refuseConflictClause() const
+    {
+        if (at(1).isWord("OR"))
+            throw ServerError(Failure::NotSupported, "Statement not supported: " + upperCase(t_[0].text) + " OR "
+                                                         + upperCase(at(2).text));
+    }
+
     // Reads name ( . name )* from i; returns the index after it.
     std::size_t qualifiedName(std::size_t i, std::vector<std::string>& parts) const
     {
@@ -216,7 +206,15 @@ private:
             throw ServerError(Failure::Syntax, "Invalid name: " + joinedName(parts));
     }
 
-    std::string resolveTable(const std::vector<std::string>& parts, TableUse use)
+    // A name without schema when the user has no schema of its own: what kind of object it names
+    // and that it needs one.
+    [[noreturn]] static void schemaNeeded(std::string_view kind, const std::string& name)
+    {
+        throw ServerError(Failure::SchemaNotFound,
+                          std::string(kind) + " " + name + " needs a schema: the user has no schema of its own");
+    }
+
+    std::string resolveTable(const std::vector<std::string>& parts, TableUse use, std::string_view kind = "Table")
     {
         checkNameParts(parts);
         std::string schema;
@@ -232,9 +230,10 @@ private:
         }
         std::optional<std::string> known = schema.empty() ? std::nullopt : names_.schemaName(schema);
         if (!known) {
+            if (use == TableUse::Create && schema.empty())
+                schemaNeeded(kind, table);
             if (use == TableUse::Create)
-                throw ServerError(Failure::SchemaNotFound,
-                                  "Schema " + (schema.empty() ? table : schema) + " does not exist");
+                throw ServerError(Failure::SchemaNotFound, "Schema " + schema + " does not exist");
             throw ServerError(Failure::TableNotFound, "Table or view " + joinedName(parts) + " does not exist");
         }
         return storageTableName(*known, table);
@@ -257,6 +256,8 @@ private:
         const std::string storage = resolveTable(parts, use);
         if (use == TableUse::Create)
             storageName_ = storage; // the statements that complete a new table name it
+        else
+            tables_.push_back(storage);
         lastTable_ = storage;
         edits_.push_back({t_[first].begin, t_[last].end, quoteName(storage)});
         if (use == TableUse::Source) {
@@ -297,8 +298,8 @@ private:
                 i = tableItem(i + 1, TableUse::Target) - 1;
             } else if (isOneOf(token, EndOfTableList)) {
                 inTableList.back() = false;
-            } else if (token.kind == TokenKind::Number && significantDigits(token.text) > ExactDoubleDigits) {
-                exactNumber(i);
+            } else if (token.kind == TokenKind::Number && longNumber(t_, withSign(t_, i))) {
+                longNumbers_.push_back(i);
             } else if (token.isName() && at(i + 1).isSymbol(".") && at(i + 2).isName()
                        && at(i + 3).isSymbol(".") && (at(i + 4).isName() || at(i + 4).isSymbol("*"))) {
                 // schema.table.column: the table stands in the query under its own name
@@ -321,30 +322,39 @@ private:
     // INSERT: the values for exact columns, from i (after the table name), go in through the
     // decimal function, so that they are stored rounded to their column's scale and a value with
     // too many digits (or no number) makes the statement fail before anything is stored. A list of
-    // values of the wrong length is left as it is: the storage refuses it.
+    // values of the wrong length is left as it is: the storage refuses it. The column list is read
+    // in every INSERT, so that what the storage would take for a name is one here too, or refused.
     void exactValues(const std::string& table, std::size_t i)
     {
+        if (at(i).isWord("AS") && at(i + 1).isName())
+            i += 2; // the table's alias, for an upsert clause
+        std::vector<std::string> named;
+        if (at(i).isSymbol("(")) {
+            for (++i;; i += 2) {
+                if (!at(i).isName())
+                    syntaxError(i, "Column name expected");
+                named.push_back(nameOf(t_[i]));
+                if (at(i + 1).isSymbol(")"))
+                    break;
+                if (!at(i + 1).isSymbol(","))
+                    syntaxError(i + 1, ", or ) expected");
+            }
+            i += 2;
+        }
+        if (at(i).isWord("WITH"))
+            throw ServerError(Failure::NotSupported, "Statement not supported: WITH");
         const std::vector<StoredColumn> columns = names_.tableColumns(table);
         if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.exact; }))
             return;
         // the column each value goes into, in the order of the values; nothing: a column the storage
         // does not know, which it refuses
         std::vector<const StoredColumn*> targets;
-        if (at(i).isSymbol("(")) {
-            for (++i;; i += 2) {
-                if (!at(i).isName())
-                    return;
-                const std::string name = nameOf(t_[i]);
-                const auto column = std::find_if(columns.begin(), columns.end(),
-                                                 [&](const StoredColumn& c) { return equalsNoCase(c.name, name); });
-                targets.push_back(column == columns.end() ? nullptr : &*column);
-                if (at(i + 1).isSymbol(")"))
-                    break;
-                if (!at(i + 1).isSymbol(","))
-                    return;
-            }
-            i += 2;
-        } else {
+        for (const std::string& name : named) {
+            const auto column = std::find_if(columns.begin(), columns.end(),
+                                             [&](const StoredColumn& c) { return equalsNoCase(c.name, name); });
+            targets.push_back(column == columns.end() ? nullptr : &*column);
+        }
+        if (named.empty()) {
             for (const StoredColumn& column : columns)
                 targets.push_back(&column);
         }
@@ -352,7 +362,7 @@ private:
             return; // DEFAULT VALUES: an exact column's default is kept by the table's insert trigger
         const std::size_t end = queryEnd(i);
         if (!(at(i).isWord("VALUES") && exactRows(i + 1, end, targets)))
-            exactQuery(i, end, targets);
+            exactQuery(table, !named.empty(), i, end, targets);
     }
 
     // Where the query (or the rows) of an INSERT that begins at i ends: at an upsert clause,
@@ -373,62 +383,73 @@ private:
         return i;
     }
 
+    // The values of a row that go into exact columns, in their stored form: each through the
+    // decimal function, a long number literal as its text so that it keeps every digit.
+    void exactRow(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets,
+                  std::vector<Edit>& edits, std::vector<TokenRange>& texts) const
+    {
+        if (values.size() != targets.size())
+            return;
+        for (std::size_t v = 0; v < values.size(); ++v) {
+            const StoredColumn* column = targets[v];
+            if (column == nullptr || !column->exact)
+                continue;
+            const auto [begin, last] = values[v];
+            edits.push_back({t_[begin].begin, t_[begin].begin, decimalCallHead()});
+            edits.push_back({t_[last].end, t_[last].end, decimalCallTail(column->precision, column->scale, column->name)});
+            texts.push_back(values[v]);
+        }
+    }
+
     // VALUES (row), (row) ... from i up to end: each value of an exact column in place. False when
     // the rows are not all there is up to end (a compound query, an ORDER BY, a slip of syntax): the
     // query is then taken whole.
     bool exactRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
     {
         std::vector<Edit> wraps;
+        std::vector<TokenRange> texts;
         for (;;) {
-            if (!at(i).isSymbol("("))
+            std::size_t close = i;
+            const std::optional<std::vector<TokenRange>> values = valueList(t_, i, end, close);
+            if (!values)
                 return false;
-            // the row's values at its top-level commas
-            std::vector<std::pair<std::size_t, std::size_t>> values; // [first, last] tokens
-            std::size_t depth = 0;
-            std::size_t first = i + 1;
-            for (++i; i < end; ++i) {
-                if (t_[i].isSymbol("(")) {
-                    ++depth;
-                } else if (depth > 0 && t_[i].isSymbol(")")) {
-                    --depth;
-                } else if (depth == 0 && (t_[i].isSymbol(",") || t_[i].isSymbol(")"))) {
-                    if (i == first)
-                        return false;
-                    values.emplace_back(first, i - 1);
-                    first = i + 1;
-                    if (t_[i].isSymbol(")"))
-                        break;
-                }
-            }
-            if (i >= end)
-                return false;
-            if (values.size() == targets.size()) {
-                for (std::size_t v = 0; v < values.size(); ++v) {
-                    const StoredColumn* column = targets[v];
-                    if (column == nullptr || !column->exact)
-                        continue;
-                    const auto [begin, last] = values[v];
-                    wraps.push_back({t_[begin].begin, t_[begin].begin, decimalCallHead()});
-                    wraps.push_back({t_[last].end, t_[last].end,
-                                     decimalCallTail(column->precision, column->scale, column->name)});
-                }
-            }
-            if (i + 1 == end) {
+            exactRow(*values, targets, wraps, texts);
+            if (close + 1 == end) {
                 edits_.insert(edits_.end(), wraps.begin(), wraps.end());
+                for (const TokenRange& value : texts)
+                    exactText(value);
                 return true;
             }
-            if (!at(i + 1).isSymbol(","))
+            if (!at(close + 1).isSymbol(","))
                 return false;
-            i += 2;
+            i = close + 2;
         }
     }
 
     // INSERT ... SELECT from i up to end: the query's rows are taken by position and the values of
-    // exact columns made so on their way into the table.
-    void exactQuery(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
+    // exact columns made so on their way into the table. A query with a number of columns other
+    // than the table's (or the list's) is refused as the storage refuses it for other tables.
+    void exactQuery(const std::string& table, bool columnList, std::size_t i, std::size_t end,
+                    const std::vector<const StoredColumn*>& targets)
     {
         if (end == i)
             return;
+        for (const std::vector<TokenRange>& row : writtenRows(t_, i, end)) {
+            std::vector<Edit> unused;
+            std::vector<TokenRange> texts;
+            exactRow(row, targets, unused, texts);
+            for (const TokenRange& value : texts)
+                exactText(value);
+        }
+        if (const std::optional<int> count = names_.resultColumns(editedText(t_[i].begin, t_[end - 1].end));
+            count && static_cast<std::size_t>(*count) != targets.size()) {
+            const std::string given = std::to_string(*count);
+            const std::string wanted = std::to_string(targets.size());
+            throw ServerError(Failure::ColumnCountMismatch,
+                              columnList ? given + " values for " + wanted + " columns"
+                                         : "table " + table + " has " + wanted + " columns but " + given
+                                               + " values were supplied");
+        }
         std::string names;
         std::string values;
         for (std::size_t c = 0; c < targets.size(); ++c) {
@@ -445,22 +466,38 @@ private:
         edits_.push_back({t_[end - 1].end, t_[end - 1].end, ") SELECT " + values + " FROM \"#values\" WHERE true"});
     }
 
-    // A number literal with more digits than a double holds goes to the storage as its text (with
-    // its sign), so that an exact column receives every digit.
-    void exactNumber(std::size_t i)
+    // A long number literal (more digits than a double holds, no 64-bit integer) that an exact
+    // column receives goes to the storage as its text, so that the column gets every digit; any
+    // other value is left as it is.
+    void exactText(TokenRange value)
     {
-        std::size_t first = i;
-        std::string text(t_[i].text);
-        if (i >= 2 && at(i - 1).kind == TokenKind::Symbol && (at(i - 1).text == "-" || at(i - 1).text == "+")) {
-            const Token& before = t_[i - 2];
-            const bool sign = (before.kind == TokenKind::Symbol && !before.isSymbol(")"))
-                              || isOneOf(before, BeforeSignedNumber);
-            if (sign) {
-                first = i - 1;
-                text.insert(0, t_[i - 1].text);
+        if (std::optional<std::string> number = longNumber(t_, value); number && texted_.insert(value.last).second)
+            edits_.push_back({t_[value.first].begin, t_[value.last].end, quoteText(*number)});
+    }
+
+    // Long number literals elsewhere stay numbers, which the storage compares and computes with
+    // as binary fractions; compared with an exact column (or given to one by SET), one keeps its
+    // every digit as well, since the column compares its own texts by value.
+    void exactComparisons()
+    {
+        for (std::size_t i : longNumbers_) {
+            const TokenRange value = withSign(t_, i);
+            const std::optional<std::string> column = comparedColumn(t_, value);
+            if (column && isExactColumn(*column))
+                exactText(value);
+        }
+    }
+
+    // Whether one of the statement's tables has an exact column of that name.
+    bool isExactColumn(const std::string& name)
+    {
+        for (const std::string& table : tables_) {
+            for (const StoredColumn& column : names_.tableColumns(table)) {
+                if (column.exact && equalsNoCase(column.name, name))
+                    return true;
             }
         }
-        edits_.push_back({t_[first].begin, t_[i].end, quoteText(text)});
+        return false;
     }
 
     void createTable()
@@ -510,21 +547,40 @@ private:
     struct ExactColumn {
         std::string name;
         ColumnType type;
-        bool valueOfItsOwn; // a default or a generated value, which no INSERT names
+        bool hasDefault; // a value of its own, which no INSERT names
     };
+
+    // An exact column whose value the storage computes, from the expression in parentheses at
+    // open: the expression goes through the decimal function, so that the value is rounded to the
+    // column's scale wherever it is computed, and one with too many digits fails there.
+    void generatedValue(std::size_t open, std::size_t end, const std::string& column, const ColumnType& type)
+    {
+        std::size_t close = open;
+        for (std::size_t depth = 0; close < end; ++close) {
+            if (t_[close].isSymbol("("))
+                ++depth;
+            else if (t_[close].isSymbol(")") && --depth == 0)
+                break;
+        }
+        if (close >= end)
+            syntaxError(close, "Unbalanced parenthesis");
+        edits_.push_back({t_[open].end, t_[open].end, decimalCallHead()});
+        edits_.push_back({t_[close].begin, t_[close].begin, decimalCallTail(type.length, type.scale, column)});
+    }
 
     // Values of exact columns are stored as their text rounded to the column's scale: after every
     // update of such a column, a value not in that form is made so, and a value with too many
     // digits (or no number) makes the statement fail. An INSERT passes the values it names through
     // the decimal function itself (see exactValues), so that the storage need not build a trigger
-    // into each one; only a table whose exact columns take values of their own keeps the trigger
-    // after every insert as well.
+    // into each one; only a table whose exact columns have defaults keeps the trigger after every
+    // insert as well. Generated exact columns are not among them: their values are made so where
+    // they are computed (see generatedValue), and the storage lets no statement set them.
     void exactNumberUpkeep()
     {
         if (exactColumns_.empty())
             return;
         const bool insertTrigger = std::any_of(exactColumns_.begin(), exactColumns_.end(),
-                                               [](const ExactColumn& c) { return c.valueOfItsOwn; });
+                                               [](const ExactColumn& c) { return c.hasDefault; });
         const std::string table = quoteName(storageName_);
         std::string changed;
         std::string columns;
@@ -647,13 +703,18 @@ private:
                                                        + " digits, of which at most all after the point");
             edits_.push_back({typeBegin, typeBegin, std::string(types::ExactTextMarker)});
             edits_.push_back({t_[end - 1].end, t_[end - 1].end, " COLLATE " + std::string(types::DecimalCollation)});
-            bool valueOfItsOwn = false;
+            bool hasDefault = false;
             for (std::size_t i = typeEnd; i < end; ++i) {
-                if ((t_[i].isWord("DEFAULT") && !at(i + 1).isWord("NULL")) || t_[i].isWord("GENERATED")
-                    || t_[i].isWord("AS"))
-                    valueOfItsOwn = true;
+                if (t_[i].isWord("DEFAULT") && i + 1 < end && !t_[i + 1].isWord("NULL")) {
+                    hasDefault = true;
+                    const bool sign = t_[i + 1].kind == TokenKind::Symbol && i + 2 < end;
+                    exactText({i + 1, sign ? i + 2 : i + 1});
+                } else if (t_[i].isWord("AS") && at(i + 1).isSymbol("(")) {
+                    generatedValue(i + 1, end, column, type);
+                    return;
+                }
             }
-            exactColumns_.push_back({column, type, valueOfItsOwn});
+            exactColumns_.push_back({column, type, hasDefault});
         }
     }
 
@@ -682,10 +743,11 @@ private:
     {
         checkNameParts(parts);
         std::string schema = parts.size() == 2 ? parts[0] : names_.defaultSchema();
-        std::optional<std::string> known = schema.empty() ? std::nullopt : names_.schemaName(schema);
+        if (schema.empty())
+            schemaNeeded("Script", parts.back());
+        std::optional<std::string> known = names_.schemaName(schema);
         if (!known)
-            throw ServerError(Failure::SchemaNotFound, "Schema " + (schema.empty() ? parts.back() : schema)
-                                                           + " does not exist");
+            throw ServerError(Failure::SchemaNotFound, "Schema " + schema + " does not exist");
         result.schema = *known;
         result.name = parts.back();
     }
@@ -729,7 +791,7 @@ private:
                 throw ServerError(Failure::AccessDenied,
                                   "Statement not allowed: " + parts.back() + " is a dictionary view of the server");
         }
-        const std::string storage = resolveTable(parts, use);
+        const std::string storage = resolveTable(parts, use, "View");
         const std::size_t dot = storage.find('.');
         result.schema = storage.substr(0, dot);
         result.name = storage.substr(dot + 1);
@@ -824,20 +886,25 @@ private:
             syntaxError(i, "End of statement expected");
     }
 
-    std::string applyEdits()
+    std::string applyEdits() { return editedText(0, text_.size()); }
+
+    // The statement's text from begin to end, with the edits made so far that lie within it.
+    std::string editedText(std::size_t begin, std::size_t end)
     {
         std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
             return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
         });
         std::string out;
-        out.reserve(text_.size() + 64);
-        std::size_t pos = 0;
+        out.reserve(end - begin + 64);
+        std::size_t pos = begin;
         for (const Edit& edit : edits_) {
+            if (edit.begin < begin || edit.end > end)
+                continue;
             out.append(text_.substr(pos, edit.begin - pos));
             out.append(edit.text);
             pos = edit.end;
         }
-        out.append(text_.substr(pos));
+        out.append(text_.substr(pos, end - pos));
         return out;
     }
 
@@ -848,6 +915,9 @@ private:
     std::vector<std::string> followUp_; // CREATE TABLE: the statements that complete it
     std::string storageName_;          // CREATE TABLE: the table's storage name
     std::string lastTable_;            // the storage name of the table name read last
+    std::vector<std::string> tables_;  // the storage names of the tables the statement reads or writes
+    std::vector<std::size_t> longNumbers_; // the long number literals met by the walk
+    std::set<std::size_t> texted_;         // long number literals given as texts, by index
     std::vector<ExactColumn> exactColumns_;
     struct NotNullInteger {
         std::string name;

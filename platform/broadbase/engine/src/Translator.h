@@ -43,6 +43,9 @@ public:
     // The columns of a table, by its storage name, in the table's order (those that take values);
     // none when there is no such table.
     virtual std::vector<StoredColumn> tableColumns(std::string_view storageName) = 0;
+    // The number of columns of a query's result (storage SQL); nothing when the storage cannot
+    // prepare it alone.
+    virtual std::optional<int> resultColumns(std::string_view) { return std::nullopt; }
 };
 
 // A statement of the server's dialect made ready to run: either SQL for the storage (tables) or the
