@@ -327,9 +327,10 @@ TEST_F(ValueTypes, ExactColumnsHoldOnlyTheirValuesWhateverQuotingNamesThem)
     };
     const Quoting quotings[] = {{"WHSCOM12.BR", "ID", "A"},
                                 {"\"WHSCOM12\".\"BR\"", "\"ID\"", "\"A\""},
+                                {"WHSCOM12.BR", "[ID]", "[A]"},
+                                {"WHSCOM12.BR", "`ID`", "`A`"},
                                 {"[WHSCOM12].[BR]", "[ID]", "[A]"},
-                                {"`WHSCOM12`.`BR`", "`ID`", "`A`"},
-                                {"whscom12.[br]", "`id`", "[a]"}};
+                                {"`whscom12`.[br]", "`id`", "[a]"}};
     std::vector<Row> expected;
     int base = 0;
     for (const Quoting& q : quotings) {
