@@ -383,27 +383,22 @@ private:
         return i;
     }
 
-    // The values of a row that go into exact columns, in their stored form: each through the
-    // decimal function, a long number literal as its text so that it keeps every digit.
-    void exactRow(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets,
-                  std::vector<Edit>& edits, std::vector<TokenRange>& texts) const
+    // The values of a row that go into exact columns, each with its column; none when the row is
+    // not as long as the list of columns.
+    static std::vector<std::pair<TokenRange, const StoredColumn*>>
+    exactOnes(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets)
     {
-        if (values.size() != targets.size())
-            return;
-        for (std::size_t v = 0; v < values.size(); ++v) {
-            const StoredColumn* column = targets[v];
-            if (column == nullptr || !column->exact)
-                continue;
-            const auto [begin, last] = values[v];
-            edits.push_back({t_[begin].begin, t_[begin].begin, decimalCallHead()});
-            edits.push_back({t_[last].end, t_[last].end, decimalCallTail(column->precision, column->scale, column->name)});
-            texts.push_back(values[v]);
+        std::vector<std::pair<TokenRange, const StoredColumn*>> exact;
+        for (std::size_t v = 0; v < values.size() && values.size() == targets.size(); ++v) {
+            if (targets[v] != nullptr && targets[v]->exact)
+                exact.emplace_back(values[v], targets[v]);
         }
+        return exact;
     }
 
-    // VALUES (row), (row) ... from i up to end: each value of an exact column in place. False when
-    // the rows are not all there is up to end (a compound query, an ORDER BY, a slip of syntax): the
-    // query is then taken whole.
+    // VALUES (row), (row) ... from i up to end: each value of an exact column in place, through the
+    // decimal function. False when the rows are not all there is up to end (a compound query, an
+    // ORDER BY, a slip of syntax): the query is then taken whole.
     bool exactRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
     {
         std::vector<Edit> wraps;
@@ -413,7 +408,12 @@ private:
             const std::optional<std::vector<TokenRange>> values = valueList(t_, i, end, close);
             if (!values)
                 return false;
-            exactRow(*values, targets, wraps, texts);
+            for (const auto& [value, column] : exactOnes(*values, targets)) {
+                wraps.push_back({t_[value.first].begin, t_[value.first].begin, decimalCallHead()});
+                wraps.push_back({t_[value.last].end, t_[value.last].end,
+                                 decimalCallTail(column->precision, column->scale, column->name)});
+                texts.push_back(value);
+            }
             if (close + 1 == end) {
                 edits_.insert(edits_.end(), wraps.begin(), wraps.end());
                 for (const TokenRange& value : texts)
@@ -435,10 +435,7 @@ private:
         if (end == i)
             return;
         for (const std::vector<TokenRange>& row : writtenRows(t_, i, end)) {
-            std::vector<Edit> unused;
-            std::vector<TokenRange> texts;
-            exactRow(row, targets, unused, texts);
-            for (const TokenRange& value : texts)
+            for (const auto& [value, column] : exactOnes(row, targets))
                 exactText(value);
         }
         if (const std::optional<int> count = names_.resultColumns(editedText(t_[i].begin, t_[end - 1].end));
