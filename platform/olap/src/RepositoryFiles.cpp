@@ -30,12 +30,16 @@ bool sameTime(const timespec& a, const timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The new files that replacements of the file cut short left beside it: its name, a dot and the
-// six letters or digits that mkstemp puts in.
+// What the name of a replacement's new file adds to the name of the file it replaces, before the
+// six letters or digits that mkstemp puts in: a mark no one else gives a file, so that what a
+// replacement cut short left is told from the user's own files beside it ("shop.json.states.old").
+constexpr char replacementMark[] = ".replacement-";
+
+// The new files that replacements of the file cut short left beside it.
 void removeLeftoversOf(const QString& path)
 {
     const QFileInfo target(path);
-    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QString prefix = target.fileName() + QLatin1String(replacementMark);
     const QDir folder = target.dir();
     const auto isMadeUp = [](QChar c) {
         return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
@@ -118,7 +122,7 @@ void replaceFile(const QString& what, const QString& path, const QByteArray& byt
 {
     removeLeftoversOf(path);
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary = target + ".XXXXXX";
+    QByteArray temporary = target + replacementMark + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         writeFailed(what, path, QStringLiteral("cannot create a new file beside it"), errno, source);

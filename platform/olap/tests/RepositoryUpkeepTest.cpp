@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -69,6 +71,36 @@ private:
     QString path_;
     bool mounted_ = false;
     QString problem_;
+};
+
+// The names of the files made in a folder while it lives.
+class FilesMade {
+public:
+    explicit FilesMade(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE), 0)
+            << std::strerror(errno);
+    }
+    ~FilesMade() { ::close(fd_); }
+    FilesMade(const FilesMade&) = delete;
+    FilesMade& operator=(const FilesMade&) = delete;
+
+    QStringList names() const
+    {
+        QStringList made;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t size; (size = ::read(fd_, events, sizeof events)) > 0;) {
+            for (const char* at = events; at < events + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                made << QFile::decodeName(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return made;
+    }
+
+private:
+    int fd_;
 };
 
 class RepositoryUpkeep : public ::testing::Test {
@@ -138,11 +170,16 @@ TEST_F(RepositoryUpkeep, WhatAnInterruptedCompactionLeftIsRemovedByTheNext)
     const auto shop = connect();
     const auto time = shop->Dimensions().Item(QStringLiteral("Time"));
     time->Process(ProcessFull);
-    // New files of compactions that were killed before their rename, and names that only look alike.
-    const QStringList leftovers{QStringLiteral("shop.json.states.a1B2c3"), QStringLiteral("shop.json.states.ZZZZZZ")};
-    const QStringList others{QStringLiteral("shop.json.states.a1B2c"), QStringLiteral("shop.json.states.a1B2c3d"),
-                             QStringLiteral("shop.json.states.a1-2c3"), QStringLiteral("shop.json.states.old"),
-                             QStringLiteral("other.json.states.a1B2c3"), QStringLiteral("shop.json.a1B2c3")};
+    // New files of compactions that were killed before their rename, and names that only look alike:
+    // the user's own files beside the journal, and the leftovers of other journals.
+    const QStringList leftovers{QStringLiteral("shop.json.states.replacement-a1B2c3"),
+                                QStringLiteral("shop.json.states.replacement-ZZZZZZ")};
+    const QStringList others{
+        QStringLiteral("shop.json.states.backup"), QStringLiteral("shop.json.states.a1B2c3"),
+        QStringLiteral("shop.json.states.old"), QStringLiteral("shop.json.states.replacement-a1B2c"),
+        QStringLiteral("shop.json.states.replacement-a1B2c3d"), QStringLiteral("shop.json.states.replacement-a1-2c3"),
+        QStringLiteral("shop.json.states.replacement"), QStringLiteral("other.json.states.replacement-a1B2c3"),
+        QStringLiteral("shop.json.replacement-a1B2c3")};
     for (const QString& name : leftovers + others)
         repository.write(QStringLiteral("srv"), name, "{\"processState\":1}\n");
 
@@ -150,13 +187,25 @@ TEST_F(RepositoryUpkeep, WhatAnInterruptedCompactionLeftIsRemovedByTheNext)
         time->Process(ProcessFull);
     for (const QString& name : leftovers + others)
         EXPECT_TRUE(QFile::exists(path(name))) << "before the compaction: " << qPrintable(name);
+    const FilesMade made(QFileInfo(journal()).path());
     time->Process(ProcessFull);
+    const QStringList newFiles = made.names();
     EXPECT_EQ(journalLines(), 1) << "compacted";
     for (const QString& name : leftovers)
         EXPECT_FALSE(QFile::exists(path(name))) << qPrintable(name);
     for (const QString& name : others)
         EXPECT_TRUE(QFile::exists(path(name))) << qPrintable(name);
     EXPECT_EQ(connect()->Dimensions().Item(QStringLiteral("Time"))->ProcessState(), 1);
+
+    // The new file that this compaction made and renamed is one the next removes, had a kill left it.
+    ASSERT_EQ(newFiles.size(), 1) << qPrintable(newFiles.join(QLatin1Char(' ')));
+    repository.write(QStringLiteral("srv"), newFiles.first(), "{\"processState\":1}\n");
+    for (int step = 1; step < stepsUntilCompaction; ++step)
+        time->Process(ProcessFull);
+    EXPECT_EQ(journalLines(), 1) << "compacted again";
+    EXPECT_FALSE(QFile::exists(path(newFiles.first()))) << qPrintable(newFiles.first());
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(path(name))) << qPrintable(name);
 }
 
 TEST_F(RepositoryUpkeep, AFullDiskIsNamedAsSuch)

@@ -60,7 +60,7 @@ bool writeWhole(QFileDevice& file, const QByteArray& bytes, QString& error)
     return false;
 }
 
-DocumentFile::DocumentFile(QString path) : path_(std::move(path)) {}
+DocumentFile::DocumentFile(QString path) : path_(std::move(path)), failedFile_(path_) {}
 
 DocumentFile::~DocumentFile()
 {
@@ -161,8 +161,10 @@ bool DocumentFile::openInPlace()
         closeFd(targetFd_);
         return failed(error, QFileDevice::OpenError);
     }
-    // Nameless from the start, the staged document goes with the program whatever ends it.
+    // Nameless from the start, the staged document goes with the program whatever ends it. Its
+    // name stays to tell a failure of its own (a full temporary folder) from one of the target.
     ::unlink(staged.constData());
+    stagedName_ = QFile::decodeName(staged);
     fd_ = stagedFd_;
     return true;
 }
@@ -171,7 +173,12 @@ bool DocumentFile::flushBuffer()
 {
     const bool written = host::writeAll(fd_, buffer_.constData(), buffer_.size());
     buffer_.truncate(0);
-    return written || failed(errno);
+    if (written)
+        return true;
+    const int error = errno;
+    if (fd_ == stagedFd_)
+        failedFile_ = stagedName_;
+    return failed(error);
 }
 
 bool DocumentFile::write(const QByteArray& bytes)
@@ -182,31 +189,50 @@ bool DocumentFile::write(const QByteArray& bytes)
     return buffer_.size() < bufferSize || flushBuffer();
 }
 
+void DocumentFile::releaseUnusedRoom()
+{
+    // Cut at its own length, the target gives back the room reserved past its end and keeps every byte.
+    struct stat target {};
+    if (::fstat(targetFd_, &target) == 0) {
+        [[maybe_unused]] const int released = ::ftruncate(targetFd_, target.st_size);
+    }
+}
+
 bool DocumentFile::copyIntoTarget()
 {
     struct stat target {};
     const off_t size = ::lseek(stagedFd_, 0, SEEK_END);
     if (size < 0 || ::fstat(targetFd_, &target) != 0)
         return failed(errno);
-    // Room for the whole document first: a full disk stops the copy before it has begun, and the
-    // target keeps its old size and content.
-    if (size > target.st_size) {
-        const int reserved = ::posix_fallocate(targetFd_, target.st_size, size - target.st_size);
-        if (reserved != 0 && reserved != EOPNOTSUPP) {
-            // A reservation that got part of the way may have lengthened the file.
-            [[maybe_unused]] const int restored = ::ftruncate(targetFd_, target.st_size);
-            return failed(reserved);
+    // Room for the whole document first, past the target's end so that its size and content stay
+    // as they are: a full disk stops the copy before it has begun.
+    if (size > target.st_size
+        && ::fallocate(targetFd_, FALLOC_FL_KEEP_SIZE, target.st_size, size - target.st_size) != 0) {
+        const int error = errno;
+        if (error != EOPNOTSUPP) {
+            releaseUnusedRoom();
+            return failed(error);
         }
+        notice_ = QStringLiteral("No room can be reserved for the document in '%1' (%2): a disk that runs full while "
+                                 "it is copied in leaves it part new, part old.")
+                      .arg(path_, host::systemCallErrorText(error));
     }
     QByteArray piece(copySize, Qt::Uninitialized);
     for (off_t offset = 0; offset < size;) {
         const ssize_t read = ::pread(stagedFd_, piece.data(), static_cast<size_t>(piece.size()), offset);
         if (read < 0 && errno == EINTR)
             continue;
-        if (read <= 0)
-            return failed(read < 0 ? errno : EIO, QFileDevice::ReadError);
-        if (!host::writeAll(targetFd_, piece.constData(), read, offset))
-            return failed(errno);
+        if (read <= 0) {
+            const int error = read < 0 ? errno : EIO;
+            releaseUnusedRoom();
+            failedFile_ = stagedName_;
+            return failed(error, QFileDevice::ReadError);
+        }
+        if (!host::writeAll(targetFd_, piece.constData(), read, offset)) {
+            const int error = errno;
+            releaseUnusedRoom();
+            return failed(error);
+        }
         offset += read;
     }
     if (::ftruncate(targetFd_, size) != 0 || ::fsync(targetFd_) != 0)

@@ -15,10 +15,11 @@ namespace {
 
 const QString writerSource = QStringLiteral("EXPORT_DSO_DB_TO_TQD_DOC");
 
-host::Error writeFailure(const QString& path, const DocumentFile& file)
+host::Error writeFailure(const DocumentFile& file)
 {
     return host::Error(static_cast<std::uint32_t>(file.error()),
-                       QStringLiteral("Error in writing to file %1 %2").arg(path, file.errorString()), writerSource);
+                       QStringLiteral("Error in writing to file %1 %2").arg(file.failedFile(), file.errorString()),
+                       writerSource);
 }
 
 } // namespace
@@ -53,8 +54,16 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::OpenDocument()
 void EXPORT_DSO_DB_TO_TQD_DOC::CloseDocument()
 {
     std::unique_ptr<DocumentFile> file = std::move(document_);
-    if (!file->commit())
-        throw writeFailure(tqd_document_file_name_, *file);
+    if (!commitDocument(*file))
+        throw writeFailure(*file);
+}
+
+bool EXPORT_DSO_DB_TO_TQD_DOC::commitDocument(DocumentFile& file)
+{
+    const bool committed = file.commit();
+    if (!file.notice().isEmpty())
+        WriteProgress(file.notice());
+    return committed;
 }
 
 QString EXPORT_DSO_DB_TO_TQD_DOC::Indentation() const
@@ -71,7 +80,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
     appendWindows1252(line, tag);
     line.append("\r\n");
     if (!document_->write(line))
-        throw writeFailure(tqd_document_file_name_, *document_);
+        throw writeFailure(*document_);
 }
 
 const ExportNames& EXPORT_DSO_DB_TO_TQD_DOC::exportNames() const

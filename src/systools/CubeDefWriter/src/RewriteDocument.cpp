@@ -114,8 +114,8 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     copy.close();
 
     // 9
-    if (!target.write(rewritten) || !target.commit())
-        return fail(described(writingFile, document, target));
+    if (!target.write(rewritten) || !commitDocument(target))
+        return fail(described(writingFile, target.failedFile(), target));
     if (!QFile::remove(temporary))
         return fail(writingFile + document + QStringLiteral(" The temporary file ") + temporary +
                     QStringLiteral(" could not be deleted."));

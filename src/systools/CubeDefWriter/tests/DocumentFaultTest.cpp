@@ -11,20 +11,28 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
 
 using namespace tqdtest;
 
@@ -53,7 +61,16 @@ struct Outcome {
     QStringList temporary;
     QString refused;  // why the child could not set up its case
     QString rewriteError;  // the writer's last_error
+    QStringList progress;  // the progress lines, where the export had a progress window
 };
+
+// A text with the name that the file of a document written in place had in the temporary folder
+// (made up when it was made) shown as its pattern, "tqdXXXXXX".
+QString withStagedName(const QString& text, const QString& temporary)
+{
+    const QRegularExpression staged(QRegularExpression::escape(temporary) + QStringLiteral("/tqd[A-Za-z0-9]{6}"));
+    return QString(text).replace(staged, temporary + QStringLiteral("/tqdXXXXXX"));
+}
 
 QStringList entriesOf(const QString& folder)
 {
@@ -65,7 +82,7 @@ QStringList entriesOf(const QString& folder)
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << outcome.error << outcome.document << outcome.folder << outcome.temporary << outcome.refused
-           << outcome.rewriteError;
+           << outcome.rewriteError << outcome.progress;
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t written = ::write(channel, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (written <= 0)
@@ -123,9 +140,9 @@ protected:
 
     // Runs the export of Trade (or of the request) into the document in a child process. `prepare` runs first, with the
     // test's rights, and answers the document's path and the temporary folder; `during` runs in the
-    // child just before the export.
+    // child just before the export and answers why it could not set up its case, if it could not.
     Outcome exportInChild(const std::function<std::pair<QString, QString>()>& prepare,
-                          const std::function<void()>& during = {}, RecordingProgress* progress = nullptr,
+                          const std::function<QString()>& during = {}, RecordingProgress* progress = nullptr,
                           const ExportRequest& request = tradeRequest())
     {
         int channel[2];
@@ -146,7 +163,9 @@ protected:
             }
             qputenv("TEMP", QFile::encodeName(temporary));
             if (during)
-                during();
+                outcome.refused = during();
+            if (!outcome.refused.isEmpty())
+                answer(channel[1], outcome);
             tqd::EXPORT_DSO_DB_TO_TQD_DOC writer;
             try {
                 runExport(database, request, document, progress, &writer);
@@ -154,6 +173,8 @@ protected:
             } catch (const host::Error& error) {
                 outcome.error = error.description();
             }
+            if (progress)
+                outcome.progress = progress->lines;
             QFile written(document);
             if (written.open(QIODevice::ReadOnly))
                 outcome.document = written.readAll();
@@ -178,7 +199,7 @@ protected:
         outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         QDataStream stream(bytes);
         stream >> outcome.error >> outcome.document >> outcome.folder >> outcome.temporary >> outcome.refused >>
-            outcome.rewriteError;
+            outcome.rewriteError >> outcome.progress;
         return outcome;
     }
 
@@ -219,6 +240,30 @@ QString mountSmallDisk(const QString& folder)
     return {};
 }
 
+// From here on every call of the system call `number` by this process fails with `error`, or, where
+// `error` is 0, kills the process at that call as a kill from outside would. Where the export makes
+// the call only on one file (pwrite for the target written in place), this is a fault of that
+// file at that very step. Empty, or why the kernel refused.
+QString faultAt(long number, int error)
+{
+    if (error == 0) {
+        struct sigaction killing {};
+        killing.sa_handler = [](int) { ::kill(::getpid(), SIGKILL); };
+        ::sigaction(SIGSYS, &killing, nullptr);
+    }
+    // The test's own process makes only calls of its own architecture: the call's number is enough.
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(number), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, error == 0 ? SECCOMP_RET_TRAP : SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(error)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        return QStringLiteral("no system call filter: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
 } // namespace
 
 TEST_F(DocumentFaultTest, AnExportThatFailsOrIsKilledLeavesTheDocumentInAReadOnlyFolderWhole)
@@ -231,10 +276,12 @@ TEST_F(DocumentFaultTest, AnExportThatFailsOrIsKilledLeavesTheDocumentInAReadOnl
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+        return QString();
     });
     ASSERT_TRUE(limited.refused.isEmpty()) << qPrintable(limited.refused);
-    EXPECT_EQ(limited.error.toStdString(),
-              QStringLiteral("Error in writing to file %1 File too large").arg(folder + "/doc.tqd").toStdString());
+    // The new document waits whole in the temporary folder before the target is touched: its file there fails.
+    EXPECT_EQ(withStagedName(limited.error, temp()).toStdString(),
+              QStringLiteral("Error in writing to file %1/tqdXXXXXX File too large").arg(temp()).toStdString());
     EXPECT_EQ(limited.document.toStdString(), previous.toStdString());
     EXPECT_EQ(limited.folder, QStringList{QStringLiteral("doc.tqd")});
     EXPECT_EQ(limited.temporary, QStringList{});
@@ -253,6 +300,48 @@ TEST_F(DocumentFaultTest, AnExportThatFailsOrIsKilledLeavesTheDocumentInAReadOnl
     EXPECT_EQ(done.document.toStdString(), expectedDocument().toStdString());
     EXPECT_EQ(done.folder, QStringList{QStringLiteral("doc.tqd")});
     EXPECT_EQ(done.temporary, QStringList{});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(DocumentFaultTest, ADocumentWrittenInPlaceKeepsEveryByteUntilItsCopyBegins)
+{
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("read-only"));
+    const QString document = folder + QStringLiteral("/doc.tqd");
+    const QByteArray expected = expectedDocument();
+    ASSERT_GT(expected.size(), previous.size()) << "the new document needs more room than the old";
+    const QString noRoom = QStringLiteral("No room can be reserved for the document in '%1' (Operation not supported): "
+                                          "a disk that runs full while it is copied in leaves it part new, part old.")
+                               .arg(document);
+    const struct {
+        const char* what;
+        long call;
+        int error;  // 0: the process is killed at the call
+        bool written;
+        QString failure;
+        bool toldNoRoom;
+    } cases[] = {
+        {"killed at the first write to the target", SYS_pwrite64, 0, false, {}, false},
+        {"the first write to the target fails", SYS_pwrite64, EIO, false,
+         QStringLiteral("Error in writing to file %1 Input/output error").arg(document), false},
+        {"a file system that reserves no room: the export goes on and says so", SYS_fallocate, EOPNOTSUPP, true, {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingProgress progress;
+        const Outcome outcome = exportInChild([&] { return std::pair{readOnlyFolderWithDocument(folder), temp()}; },
+                                              [&] { return faultAt(c.call, c.error); }, &progress);
+        if (!outcome.refused.isEmpty())
+            GTEST_SKIP() << qPrintable(outcome.refused);
+        EXPECT_EQ(outcome.killed, c.error == 0);
+        EXPECT_EQ(outcome.error.toStdString(), c.failure.toStdString());
+        EXPECT_EQ(readFile(document).toStdString(), (c.written ? expected : previous).toStdString());
+        EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("doc.tqd")});
+        EXPECT_EQ(entriesOf(temp()), QStringList{});
+        if (!outcome.killed) {
+            EXPECT_EQ(outcome.progress.count(noRoom), c.toldNoRoom ? 1 : 0) << qPrintable(outcome.progress.join('\n'));
+        }
+    }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -285,8 +374,11 @@ TEST_F(DocumentFaultTest, AFullDiskKeepsTheDocumentAndSaysSo)
         });
         if (!outcome.refused.isEmpty())
             GTEST_SKIP() << qPrintable(outcome.refused);
-        EXPECT_EQ(outcome.error.toStdString(),
-                  QStringLiteral("Error in writing to file %1 No space left on device").arg(document).toStdString());
+        // The file whose write failed is named: with the temporary folder full, the one where the
+        // new document waited (by its name, though it has none on disk).
+        const QString failed = c.temporaryOnTheDisk ? temporary + QStringLiteral("/tqdXXXXXX") : document;
+        EXPECT_EQ(withStagedName(outcome.error, temporary).toStdString(),
+                  QStringLiteral("Error in writing to file %1 No space left on device").arg(failed).toStdString());
         EXPECT_EQ(outcome.document.toStdString(), previous.toStdString());
         EXPECT_EQ(outcome.folder, QStringList{QStringLiteral("doc.tqd")});
         EXPECT_EQ(outcome.temporary, QStringList{});

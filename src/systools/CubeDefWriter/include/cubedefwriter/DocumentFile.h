@@ -17,7 +17,7 @@ namespace tqd {
 //   renamed over it;
 // - where it takes none (a folder the user may not write) but the target itself may be written,
 //   the document is written to a file of the temporary folder first; once complete, room for it
-//   is reserved in the target before a byte of the target changes, and then it is copied in;
+//   is reserved past the target's end, which changes none of its bytes, and then it is copied in;
 // - a target that is a pipe, a terminal or another device is written where it is, as it comes.
 // A target whose name is not UTF-8 is reached by the bytes of its name, in every way.
 // Every failure carries the system's own text for its cause ("No space left on device").
@@ -36,6 +36,12 @@ public:
     bool commit();
     QFileDevice::FileError error() const { return error_; }
     QString errorString() const { return errorString_; }
+    // The file that failed: the target, or the file of the temporary folder where a document
+    // written in place waits (then its name, though it has none on disk).
+    QString failedFile() const { return failedFile_; }
+    // What the user should know of a commit that went on all the same (empty when nothing): a
+    // file system that reserves no room for a document written in place.
+    QString notice() const { return notice_; }
 
     // True for a target that exists and is not a regular file: it can be written only where it is,
     // and what was written to it cannot be read back.
@@ -47,6 +53,7 @@ private:
     bool commitBeside(int fd);
     bool flushBuffer();
     bool copyIntoTarget();
+    void releaseUnusedRoom();
     bool failed(int systemError, QFileDevice::FileError kind = QFileDevice::WriteError);
     bool failedWith(const QFileDevice& file);
 
@@ -56,6 +63,7 @@ private:
     // The target written in place, and the complete document waiting in the temporary folder.
     int targetFd_ = -1;
     int stagedFd_ = -1;
+    QString stagedName_;
     // Where the bytes go while the document is written.
     int fd_ = -1;
     QByteArray buffer_;
@@ -63,6 +71,8 @@ private:
     QByteArray besideName_;
     QFileDevice::FileError error_ = QFileDevice::NoError;
     QString errorString_;
+    QString failedFile_;
+    QString notice_;
 };
 
 // Writes every byte to an open file, going on after interruptions and short writes. On failure

@@ -75,6 +75,8 @@ private:
     void WriteProgress(const QString& text);
     bool OpenDocument();
     void CloseDocument();
+    // Commits a document file and hands what the user should know of it to the progress window.
+    bool commitDocument(DocumentFile& file);
     void RewriteDocument(const QString& fromPattern, const QString& toPattern);
 
     // Depth of the next line, and its indentation of one TAB per level.
