@@ -15,6 +15,9 @@ namespace host {
 
 QString decodeNativeName(QByteArrayView bytes);
 QByteArray encodeNativeName(QStringView name);
+// True for a name that holds no byte but UTF-8: Qt's own file classes name the file its bytes
+// name. A name with any other byte is reached by its bytes alone.
+bool isUtf8Name(QStringView name);
 
 // A file opened by the bytes of its name: a name read with decodeNativeName opens the file those
 // bytes name. Opening works as QFile's does (a file that is made gets the permissions 0666 less the

@@ -35,7 +35,7 @@ void closeFd(int& fd)
 // True for a name that Qt's own file classes cannot carry: one whose bytes are not UTF-8.
 bool onlyItsBytesName(const QString& path)
 {
-    return host::encodeNativeName(path) != QFile::encodeName(path);
+    return !host::isUtf8Name(path);
 }
 
 bool isRegularFile(const QString& path)
