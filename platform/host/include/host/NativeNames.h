@@ -11,6 +11,8 @@
 // replacement character, so the name no longer names its file. These read every byte: UTF-8 where
 // the bytes are UTF-8, and each other byte as the character U+DC00 plus its value (a lone half of
 // a surrogate pair, which UTF-8 never yields), so the bytes come back exactly as they were given.
+// Such a half that follows a first half is the rest of a character past U+FFFF, not a byte; and a
+// byte-order mark is a character of the name like any other.
 namespace host {
 
 QString decodeNativeName(QByteArrayView bytes);
