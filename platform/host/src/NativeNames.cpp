@@ -3,6 +3,7 @@
 #include "host/Utf8.h"
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +14,13 @@ namespace {
 
 constexpr char16_t escapeBase = 0xDC00;
 
-bool isEscapedByte(char16_t c)
+// Whether name[at] stands for a byte that is not UTF-8: a unit of U+DC80..U+DCFF on its own. The
+// same unit after a high surrogate is the second half of a character past U+FFFF (U+1F480 is
+// U+D83D U+DC80); the bytes never yield a high surrogate on its own, so the pair is always one.
+bool isEscapedByte(QStringView name, qsizetype at)
 {
-    return c >= escapeBase + 0x80 && c <= escapeBase + 0xFF;
+    const char16_t c = name[at].unicode();
+    return c >= escapeBase + 0x80 && c <= escapeBase + 0xFF && !(at > 0 && name[at - 1].isHighSurrogate());
 }
 
 int openFlags(QIODevice::OpenMode mode)
@@ -44,47 +49,62 @@ int openFlags(QIODevice::OpenMode mode)
 
 QString decodeNativeName(QByteArrayView bytes)
 {
-    QString name;
-    name.reserve(bytes.size());
-    qsizetype plain = 0;  // where the run of bytes that are UTF-8 began
-    for (qsizetype at = 0; at < bytes.size();) {
+    const std::string_view text(bytes.data(), std::size_t(bytes.size()));
+    // Never more units than bytes: a character past U+FFFF takes two units and four bytes.
+    QString name(bytes.size(), Qt::Uninitialized);
+    char16_t* end = reinterpret_cast<char16_t*>(name.data());
+    // Character by character: Qt's reading of UTF-8 would drop a byte-order mark that begins a run.
+    for (std::size_t at = 0; at < text.size();) {
         std::size_t length = 1;
-        if (utf8::decodeAt(std::string_view(bytes.data(), std::size_t(bytes.size())), std::size_t(at), length)) {
-            at += qsizetype(length);
-            continue;
+        const std::optional<char32_t> code = utf8::decodeAt(text, at, length);
+        if (!code) {
+            *end++ = char16_t(escapeBase + static_cast<unsigned char>(text[at]));
+        } else if (QChar::requiresSurrogates(*code)) {
+            *end++ = QChar::highSurrogate(*code);
+            *end++ = QChar::lowSurrogate(*code);
+        } else {
+            *end++ = char16_t(*code);
         }
-        name += QString::fromUtf8(bytes.sliced(plain, at - plain));
-        name += QChar(char16_t(escapeBase + static_cast<unsigned char>(bytes[at])));
-        plain = ++at;
+        at += length;
     }
-    name += QString::fromUtf8(bytes.sliced(plain));
+    name.truncate(end - reinterpret_cast<char16_t*>(name.data()));
     return name;
+}
+
+bool isUtf8Name(QStringView name)
+{
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        if (isEscapedByte(name, at))
+            return false;
+    }
+    return true;
 }
 
 QByteArray encodeNativeName(QStringView name)
 {
-    QByteArray bytes;
-    bytes.reserve(name.size());
-    qsizetype plain = 0;
+    // A unit takes at most three bytes, and a pair of units four.
+    QByteArray bytes(name.size() * 3, Qt::Uninitialized);
+    char* end = bytes.data();
     for (qsizetype at = 0; at < name.size(); ++at) {
         const char16_t c = name[at].unicode();
-        if (!isEscapedByte(c))
-            continue;
-        bytes += name.sliced(plain, at - plain).toUtf8();
-        bytes += char(c - escapeBase);
-        plain = at + 1;
+        if (isEscapedByte(name, at))
+            *end++ = char(c - escapeBase);
+        else if (QChar::isHighSurrogate(c) && at + 1 < name.size() && name[at + 1].isLowSurrogate())
+            end = utf8::encodeTo(QChar::surrogateToUcs4(c, name[++at].unicode()), end);
+        else
+            end = utf8::encodeTo(QChar::isSurrogate(c) ? U'?' : char32_t(c), end);  // a lone half as Qt writes it
     }
-    bytes += name.sliced(plain).toUtf8();
+    bytes.truncate(end - bytes.data());
     return bytes;
 }
 
 bool NativeFile::open(OpenMode mode)
 {
     const QString name = fileName();
-    const QByteArray bytes = encodeNativeName(name);
     // A name that Qt carries as it is opens as Qt opens it.
-    if (bytes == QFile::encodeName(name))
+    if (isUtf8Name(name))
         return QFile::open(mode);
+    const QByteArray bytes = encodeNativeName(name);
     int descriptor = -1;
     do
         descriptor = ::open(bytes.constData(), openFlags(mode), 0666);

@@ -52,7 +52,7 @@ ProgramRun runWithoutDisplay(const QString& program, const QStringList& argument
 }
 
 ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>& arguments,
-                                const QProcessEnvironment& extra)
+                                const QProcessEnvironment& extra, const QByteArray& workingFolder)
 {
     // QProcess starts the child with its channels in place; the child then runs the program itself,
     // with the bytes as they are. Everything it needs is made before the start.
@@ -71,7 +71,9 @@ ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>&
     envp.push_back(nullptr);
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([&argv, &envp] {
+    process.setChildProcessModifier([&argv, &envp, &workingFolder] {
+        if (!workingFolder.isEmpty() && ::chdir(workingFolder.constData()) != 0)
+            ::_exit(127);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     });

@@ -33,9 +33,10 @@ struct StartEnvironment {
 QList<StartEnvironment> withAndWithoutRuntimeFolder(const QString& folder);
 
 // The same with the arguments given as bytes, as a shell passes them: also bytes that are not UTF-8,
-// which QProcess's arguments cannot carry.
+// which QProcess's arguments cannot carry. The program runs in `workingFolder` (the bytes of its path)
+// when one is given, else in the caller's.
 ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>& arguments,
-                                const QProcessEnvironment& extra = {});
+                                const QProcessEnvironment& extra = {}, const QByteArray& workingFolder = {});
 
 // Runs a window program without a display once for each list of arguments, and expects it to end
 // with status 1 after saying `line` (and nothing else) on standard error.

@@ -7,11 +7,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include <sys/stat.h>
 
 using host::decodeNativeName;
 using host::encodeNativeName;
+using host::isUtf8Name;
 using host::NativeFile;
+
+namespace {
+
+// The cases of an exhaustive loop that fail: how many, and the first few to look at.
+class Failures {
+public:
+    void add(QByteArrayView bytes)
+    {
+        if (count_++ < 8)
+            first_ += ' ' + bytes.toByteArray().toHex('.').toStdString();
+    }
+    std::string report() const { return std::to_string(count_) + " failed, first:" + first_; }
+    bool none() const { return count_ == 0; }
+
+private:
+    qsizetype count_ = 0;
+    std::string first_;
+};
+
+// The name of a byte that is not UTF-8, as decodeNativeName carries it.
+QChar escaped(unsigned char byte)
+{
+    return QChar(char16_t(0xDC00 + byte));
+}
+
+bool comesBack(QByteArrayView bytes, QStringView text)
+{
+    return decodeNativeName(bytes) == text && encodeNativeName(text) == bytes;
+}
+
+// Whether the bytes come back from their text exactly; and, where Qt reads them as UTF-8 too, whether
+// Qt's own file classes take the text for the same bytes.
+bool roundTrips(QByteArrayView bytes)
+{
+    const QString text = decodeNativeName(bytes);
+    if (encodeNativeName(text) != bytes || isUtf8Name(text) != bytes.isValidUtf8())
+        return false;
+    return !isUtf8Name(text) || QFile::encodeName(text) == bytes;
+}
+
+} // namespace
 
 TEST(NativeNamesTest, EveryByteComesBackAsItWasGiven)
 {
@@ -28,6 +73,11 @@ TEST(NativeNamesTest, EveryByteComesBackAsItWasGiven)
         {"\xED\xB3\xA9", QString::fromUtf16(u"\xDCED\xDCB3\xDCA9")},                   // a surrogate written out
         {"\x80\xFF\xFE", QString::fromUtf16(u"\xDC80\xDCFF\xDCFE")},
         {"a\xE9\xC3\xA9z", QString::fromUtf16(u"a\xDCE9\u00E9z")},
+        // Past U+FFFF: U+1F480's second half, U+DC80, is also the name of the byte 0x80.
+        {"a\xF0\x9F\x92\x80.tqd", QString::fromUtf16(u"a\U0001F480.tqd")},
+        {"\xF0\x9F\x92\x80\x80", QString::fromUtf16(u"\U0001F480\xDC80")},
+        {"\x80\xF0\x9F\x92\x80", QString::fromUtf16(u"\xDC80\U0001F480")},
+        {"\xF0\x9F\x92", QString::fromUtf16(u"\xDCF0\xDC9F\xDC92")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
@@ -40,40 +90,140 @@ TEST(NativeNamesTest, EveryByteComesBackAsItWasGiven)
     EXPECT_EQ(encodeNativeName(decodeNativeName(every)), every);
 }
 
+// A byte-order mark is a character of the name like any other, wherever it stands. (QStringView, not
+// QString::fromUtf16, makes the texts: that one drops a mark at the start.)
+TEST(NativeNamesTest, AByteOrderMarkIsKeptWhereverItStands)
+{
+    const struct {
+        QByteArray bytes;
+        QStringView text;
+    } cases[] = {
+        {"\xEF\xBB\xBF", u"\uFEFF"},
+        {"\xEF\xBB\xBF" "bom.tqd", u"\uFEFFbom.tqd"},
+        {"x\xE9\xEF\xBB\xBFy.tqd", u"x\xDCE9\uFEFFy.tqd"},
+        {"\xFF\xEF\xBB\xBF", u"\xDCFF\uFEFF"},
+        {"a\xEF\xBB\xBF" "b", u"a\uFEFFb"},
+        {"ab\xEF\xBB\xBF", u"ab\uFEFF"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF\uFEFF"},
+        {"\xEF\xBB\xBF\xE9", u"\uFEFF\xDCE9"},
+        {"\xEF\xBB", u"\xDCEF\xDCBB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(decodeNativeName(c.bytes), c.text.toString());
+        EXPECT_EQ(encodeNativeName(c.text), c.bytes);
+    }
+}
+
+// Every character, alone and beside bytes that are not UTF-8 (a stray continuation, a cut lead, one
+// never used), is its UTF-8 and back; alone, Qt's own file classes name it the same.
+TEST(NativeNamesTest, EveryCharacterAloneAndBesideABrokenByteComesBack)
+{
+    const unsigned char brokenBytes[] = {0x80, 0xC3, 0xFF};
+    Failures failures;
+    for (char32_t code = 0; code <= 0x10FFFF; ++code) {
+        if (code >= 0xD800 && code <= 0xDFFF)
+            continue;
+        const QString alone = QStringView(QChar::fromUcs4(code)).toString();
+        const QByteArray bytes = alone.toUtf8();
+        if (!comesBack(bytes, alone) || !isUtf8Name(alone) || QFile::encodeName(alone) != bytes)
+            failures.add(bytes);
+        // Made once, their broken byte changed in place: a million characters are checked.
+        QByteArray before = ' ' + bytes;
+        QByteArray after = bytes + ' ';
+        QString textBefore = ' ' + alone;
+        QString textAfter = alone + ' ';
+        for (unsigned char broken : brokenBytes) {
+            before.front() = after.back() = char(broken);
+            textBefore.front() = textAfter.back() = escaped(broken);
+            if (!comesBack(before, textBefore) || isUtf8Name(textBefore))
+                failures.add(before);
+            if (!comesBack(after, textAfter) || isUtf8Name(textAfter))
+                failures.add(after);
+        }
+    }
+    EXPECT_TRUE(failures.none()) << failures.report();
+}
+
+TEST(NativeNamesTest, EverySequenceOfOneOrTwoBytesComesBack)
+{
+    Failures failures;
+    for (int first = 0; first < 256; ++first) {
+        const char one[] = {char(first)};
+        if (!roundTrips(QByteArrayView(one, 1)))
+            failures.add(QByteArrayView(one, 1));
+        for (int second = 0; second < 256; ++second) {
+            const char two[] = {char(first), char(second)};
+            if (!roundTrips(QByteArrayView(two, 2)))
+                failures.add(QByteArrayView(two, 2));
+        }
+    }
+    EXPECT_TRUE(failures.none()) << failures.report();
+}
+
+TEST(NativeNamesTest, EverySequenceOfThreeBytesComesBack)
+{
+    Failures failures;
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            for (int third = 0; third < 256; ++third) {
+                const char three[] = {char(first), char(second), char(third)};
+                if (!roundTrips(QByteArrayView(three, 3)))
+                    failures.add(QByteArrayView(three, 3));
+            }
+        }
+    }
+    EXPECT_TRUE(failures.none()) << failures.report();
+}
+
 TEST(NativeNamesTest, AFileIsOpenedByTheBytesOfItsName)
 {
+    // Not UTF-8; past U+FFFF; with a byte-order mark at the start, and after a byte that is not UTF-8.
+    const QList<QByteArray> names{"caf\xE9.log", "a\xF0\x9F\x92\x80.log", "\xEF\xBB\xBF" "bom.log",
+                                  "x\xE9\xEF\xBB\xBFy.log"};
     host::testsupport::BytesFolder files;
-    const QString name = decodeNativeName(files.path("caf\xE9.log"));
-
-    NativeFile missing(name);
-    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(missing.errorString(), QStringLiteral("No such file or directory"));
-    EXPECT_EQ(missing.fileName(), name);
-
-    const QIODevice::OpenMode modes[] = {QIODevice::WriteOnly, QIODevice::WriteOnly | QIODevice::Append};
-    for (QIODevice::OpenMode mode : modes) {
-        NativeFile file(name);
-        ASSERT_TRUE(file.open(mode));
-        EXPECT_EQ(file.fileName(), name);
-        file.write("line\r\n");
-    }
-    // Only the file of those bytes, not the one Qt alone would have made of the name.
-    EXPECT_EQ(files.names(), QList<QByteArray>{"caf\xE9.log"});
-
-    NativeFile written(name);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("line\r\nline\r\n"));
-    struct stat status {};
-    ASSERT_EQ(::stat(files.path("caf\xE9.log").constData(), &status), 0);
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    for (const QByteArray& bytes : names) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString name = decodeNativeName(files.path(bytes));
+
+        NativeFile missing(name);
+        EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+        EXPECT_EQ(missing.errorString(), QStringLiteral("No such file or directory"));
+        EXPECT_EQ(missing.fileName(), name);
+
+        const QIODevice::OpenMode modes[] = {QIODevice::WriteOnly, QIODevice::WriteOnly | QIODevice::Append};
+        for (QIODevice::OpenMode mode : modes) {
+            NativeFile file(name);
+            ASSERT_TRUE(file.open(mode));
+            EXPECT_EQ(file.fileName(), name);
+            file.write("line\r\n");
+        }
+        EXPECT_EQ(files.read(bytes), QByteArray("line\r\nline\r\n"));
+
+        NativeFile written(name);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("line\r\nline\r\n"));
+        struct stat status {};
+        ASSERT_EQ(::stat(files.path(bytes).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    }
+    // Only the files of those bytes, not the ones Qt alone would have made of the names.
+    QList<QByteArray> made = files.names();
+    QList<QByteArray> expected = names;
+    std::sort(made.begin(), made.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(made, expected);
 }
 
 TEST(NativeNamesTest, AProgramsArgumentsKeepTheirBytes)
 {
     const host::testsupport::ProgramRun run = host::testsupport::runWithArgumentBytes(
-        QStringLiteral(PROGRAM_START_PROBE), {"unattended", "/tmp/caf\xE9.log", "\xC3\xA9", "x\xFFy z"});
+        QStringLiteral(PROGRAM_START_PROBE),
+        {"unattended", "/tmp/caf\xE9.log", "\xC3\xA9", "x\xFFy z", "a\xF0\x9F\x92\x80", "\xEF\xBB\xBF" "bom",
+         "x\xE9\xEF\xBB\xBFy"});
     EXPECT_EQ(run.exitStatus, 0) << run.standardError.toStdString();
-    EXPECT_EQ(run.standardOutputBytes, QByteArray("offscreen|unattended /tmp/caf\xE9.log \xC3\xA9 \"x\xFFy z\"|1\n"));
+    EXPECT_EQ(run.standardOutputBytes, QByteArray("offscreen|unattended /tmp/caf\xE9.log \xC3\xA9 \"x\xFFy z\" "
+                                                  "a\xF0\x9F\x92\x80 \xEF\xBB\xBF" "bom x\xE9\xEF\xBB\xBFy|1\n"));
 }

@@ -3,7 +3,7 @@
 #include "DocumentLoader.h"
 #include "Nodes.h"
 
-#include <QFile>
+#include "host/NativeNames.h"
 
 #include <utility>
 
@@ -22,7 +22,7 @@ QString journalPath(const QString& documentPath)
 mode_t journalPermissions(const DatabaseDocument& doc)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(doc.filePath()).constData(), &info) != 0)
+    if (::stat(host::encodeNativeName(doc.filePath()).constData(), &info) != 0)
         return 0644;
     return info.st_mode & 0666;
 }

@@ -2,6 +2,7 @@
 
 #include "olap/OlapError.h"
 
+#include "host/NativeNames.h"
 #include "host/SystemError.h"
 #include "host/WriteAll.h"
 
@@ -51,7 +52,7 @@ void removeLeftoversOf(const QString& path)
             continue;
         const QStringView suffix = QStringView(name).mid(prefix.size());
         if (std::all_of(suffix.begin(), suffix.end(), isMadeUp))
-            ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+            ::unlink(host::encodeNativeName(folder.filePath(name)).constData());
     }
 }
 
@@ -88,14 +89,14 @@ bool FileStamp::operator==(const FileStamp& other) const
 FileStamp stampOf(const QString& path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(host::encodeNativeName(path).constData(), &info) != 0)
         return {};
     return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 void checkDocumentWritable(const QString& documentPath, const QString& source)
 {
-    if (::access(QFile::encodeName(documentPath).constData(), W_OK) != 0 && errno != ENOENT)
+    if (::access(host::encodeNativeName(documentPath).constData(), W_OK) != 0 && errno != ENOENT)
         writeFailed(documentWhat(), documentPath, QStringLiteral("it may not be changed"), errno, source);
 }
 
@@ -109,7 +110,7 @@ void writeFailed(const QString& what, const QString& path, const QString& step, 
 void syncFolderOf(const QString& path)
 {
     // A name is on disk only once its folder is; the file itself is in place either way.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder = host::encodeNativeName(QFileInfo(path).absolutePath());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
@@ -121,7 +122,7 @@ void replaceFile(const QString& what, const QString& path, const QByteArray& byt
                  const QString& source)
 {
     removeLeftoversOf(path);
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = host::encodeNativeName(path);
     QByteArray temporary = target + replacementMark + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
@@ -154,7 +155,7 @@ void replaceFile(const QString& what, const QString& path, const QByteArray& byt
 
 DocumentLock::DocumentLock(const QString& documentPath, const QString& source)
 {
-    const QByteArray lockPath = QFile::encodeName(documentPath + QLatin1String(".lock"));
+    const QByteArray lockPath = host::encodeNativeName(documentPath + QLatin1String(".lock"));
     fd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         writeFailed(documentWhat(), documentPath, QStringLiteral("cannot open its lock file"), errno, source);

@@ -4,12 +4,11 @@
 #include "RepositoryFiles.h"
 #include "olap/OlapError.h"
 
+#include "host/NativeNames.h"
 #include "host/SystemError.h"
 #include "host/WriteAll.h"
 
 #include <nlohmann/json.hpp>
-
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -162,7 +161,7 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
                             .arg(path_, host::systemCallErrorText(error)),
                         source);
     };
-    Descriptor fd(::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::open(host::encodeNativeName(path_).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno != ENOENT)
             unreadable(errno);
@@ -218,7 +217,7 @@ void StateJournal::append(const StateRecord& record, mode_t permissions, const Q
     const auto failed = [&](const char* step) {
         writeFailed(journalWhat(), path_, QString::fromLatin1(step), errno, source);
     };
-    Descriptor fd(::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    Descriptor fd(::open(host::encodeNativeName(path_).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         failed("cannot open it");
     struct stat info {};

@@ -11,10 +11,15 @@
 // replacement character, so the name no longer names its file. These read every byte: UTF-8 where
 // the bytes are UTF-8, and each other byte as the character U+DC00 plus its value (a lone half of
 // a surrogate pair, which UTF-8 never yields), so the bytes come back exactly as they were given.
+// Such a half that follows a first half is the rest of a character past U+FFFF, not a byte; and a
+// byte-order mark is a character of the name like any other.
 namespace host {
 
 QString decodeNativeName(QByteArrayView bytes);
 QByteArray encodeNativeName(QStringView name);
+// True for a name that holds no byte but UTF-8: Qt's own file classes name the file its bytes
+// name. A name with any other byte is reached by its bytes alone.
+bool isUtf8Name(QStringView name);
 
 // A file opened by the bytes of its name: a name read with decodeNativeName opens the file those
 // bytes name. Opening works as QFile's does (a file that is made gets the permissions 0666 less the

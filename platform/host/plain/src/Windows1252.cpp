@@ -26,16 +26,8 @@ constexpr std::array<char16_t, 256> makeCharacters()
 
 void appendUtf8(std::string& out, char16_t c)
 {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    char sequence[4];
+    out.append(sequence, utf8::encodeTo(c, sequence));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ void closeFd(int& fd)
 // True for a name that Qt's own file classes cannot carry: one whose bytes are not UTF-8.
 bool onlyItsBytesName(const QString& path)
 {
-    return host::encodeNativeName(path) != QFile::encodeName(path);
+    return !host::isUtf8Name(path);
 }
 
 bool isRegularFile(const QString& path)
@@ -154,7 +154,7 @@ bool DocumentFile::openInPlace()
     targetFd_ = ::open(host::encodeNativeName(path_).constData(), O_WRONLY | O_CLOEXEC);
     if (targetFd_ < 0)
         return failed(errno, QFileDevice::OpenError);
-    QByteArray staged = QFile::encodeName(QDir(host::tempFolder()).filePath(QStringLiteral("tqdXXXXXX")));
+    QByteArray staged = host::encodeNativeName(QDir(host::tempFolder()).filePath(QStringLiteral("tqdXXXXXX")));
     stagedFd_ = ::mkostemp(staged.data(), O_CLOEXEC);
     if (stagedFd_ < 0) {
         const int error = errno;

@@ -52,6 +52,17 @@ QByteArray expectedDocument(const QString& folder)
     return content;
 }
 
+// Runs the program to write the document `file`, bytes that may not be UTF-8, from `workingFolder`
+// when one is given.
+host::testsupport::ProgramRun runWritingTo(const QByteArray& file, const QByteArray& workingFolder = {})
+{
+    QList<QByteArray> arguments;
+    for (const QString& argument : exportArguments(QString()).mid(0, 5))
+        arguments.append(argument.toUtf8());
+    arguments.append(file);
+    return host::testsupport::runWithArgumentBytes(QStringLiteral(CUBEDEFWRITER_PROGRAM), arguments, {}, workingFolder);
+}
+
 // Opens a folder tree to every user for reading, so that a run as another user can read it.
 void openForReading(const QString& folder)
 {
@@ -206,20 +217,13 @@ TEST(Program, ADocumentNamedByBytesThatAreNotUtf8IsTheFileWritten)
     QTemporaryDir folder;
     const QByteArray expected = expectedDocument(folder.path());
     host::testsupport::BytesFolder files;
-    const auto run = [&](const QByteArray& name) {
-        QList<QByteArray> arguments;
-        for (const QString& argument : exportArguments(QString()).mid(0, 5))
-            arguments.append(argument.toUtf8());
-        arguments.append(files.path(name));
-        return host::testsupport::runWithArgumentBytes(QStringLiteral(CUBEDEFWRITER_PROGRAM), arguments);
-    };
-    const host::testsupport::ProgramRun made = run("new \xE9.tqd");
+    const host::testsupport::ProgramRun made = runWritingTo(files.path("new \xE9.tqd"));
     EXPECT_EQ(made.exitStatus, 0) << made.standardError.toStdString();
     EXPECT_EQ(files.read("new \xE9.tqd"), expected);
 
     files.write("old \xE9.tqd", "the previous document\r\n");
     ASSERT_EQ(::chmod(files.path("old \xE9.tqd").constData(), 0640), 0);
-    const host::testsupport::ProgramRun replaced = run("old \xE9.tqd");
+    const host::testsupport::ProgramRun replaced = runWritingTo(files.path("old \xE9.tqd"));
     EXPECT_EQ(replaced.exitStatus, 0) << replaced.standardError.toStdString();
     EXPECT_EQ(files.read("old \xE9.tqd"), expected);
     struct stat status {};
@@ -227,4 +231,23 @@ TEST(Program, ADocumentNamedByBytesThatAreNotUtf8IsTheFileWritten)
     EXPECT_EQ(status.st_mode & 0777, 0640u);
     // Nothing else is left in the folder.
     EXPECT_EQ(files.names(), (QList<QByteArray>{"new \xE9.tqd", "old \xE9.tqd"}));
+}
+
+// A name with a character past U+FFFF, or with a byte-order mark (at its start, or after a byte that
+// is not UTF-8), given as it is typed in the document's folder, is the file written, and nothing else is.
+TEST(Program, ADocumentNamedPastTheBasicPlaneOrWithAByteOrderMarkIsTheFileWritten)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir folder;
+    const QByteArray expected = expectedDocument(folder.path());
+    const QByteArray names[] = {"a\xF0\x9F\x92\x80.tqd", "\xEF\xBB\xBF" "bom.tqd", "x\xE9\xEF\xBB\xBFy.tqd"};
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        host::testsupport::BytesFolder files;
+        const host::testsupport::ProgramRun run = runWritingTo(name, files.path("."));
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError.toStdString();
+        EXPECT_EQ(files.names(), QList<QByteArray>{name});
+        EXPECT_EQ(files.read(name), expected);
+    }
 }

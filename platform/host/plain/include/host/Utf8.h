@@ -11,4 +11,7 @@ namespace host::utf8 {
 // a surrogate, a value past U+10FFFF.
 std::optional<char32_t> decodeAt(std::string_view text, std::size_t at, std::size_t& length);
 
+// Writes the UTF-8 sequence of a code point (one to four bytes) at `out`; returns where it ends.
+char* encodeTo(char32_t code, char* out);
+
 } // namespace host::utf8
