@@ -3,17 +3,21 @@
 #include "OdbcClient.h"
 #include "TestServer.h"
 #include "broadbase/OwnerFiles.h"
+#include "broadbase/ServerError.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -325,6 +329,68 @@ TEST(AdminTool, WritesTheDriverAndTheDataSourceTogetherOrNeither)
     environment.insert("ODBCINI", dir.filePath("none.ini"));
     const Finished isql = run("isql", {QString::fromStdString(longest), "ADMIN", "secret", "-b"}, "SELECT 1\n", environment);
     EXPECT_EQ(isql.exitCode, 0) << isql.out << isql.err;
+}
+
+// When the data source cannot be written, odbcinst.ini is left exactly as it was: the same bytes
+// and mode, or still no file, and no new file text is left beside it. The data source fails because
+// odbc.ini is a folder, or because its rename fails after the driver's entry took its place.
+TEST(AdminTool, LeavesTheDriverEntryAsItWasWhenTheDataSourceCannotBeWritten)
+{
+    TestServer server;
+    const std::string driver = TestServer::driverPath();
+    const std::optional<std::string> befores[] = {std::nullopt, std::string("[Other]\r\nDriver = /x.so\n\n[broadbase]\nDriver=/old.so")};
+    for (const std::optional<std::string>& before : befores) {
+        for (const bool folderInTheWay : {true, false}) {
+            SCOPED_TRACE(std::string(before ? "odbcinst.ini there" : "no odbcinst.ini")
+                         + (folderInTheWay ? ", odbc.ini a folder" : ", the rename of odbc.ini fails"));
+            QTemporaryDir dir;
+            const std::filesystem::path ini = dir.path().toStdString();
+            if (before) {
+                std::ofstream(ini / "odbcinst.ini", std::ios::binary) << *before;
+                std::filesystem::permissions(ini / "odbcinst.ini", std::filesystem::perms(0640));
+            }
+            if (folderInTheWay) {
+                std::filesystem::create_directory(ini / "odbc.ini");
+                const Finished r = run(admin(), {"write-dsn", str(server.folder()), str(ini), "--driver",
+                                                 QString::fromStdString(driver), "--dsn", "MINE"});
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_NE(r.err.find("odbc.ini: Is a directory"), std::string::npos) << r.err;
+            } else {
+                auto failOnTheDataSource = [](const char* from, const char* to) {
+                    if (std::string_view(to).ends_with("/odbc.ini")) {
+                        errno = EBUSY;
+                        return -1;
+                    }
+                    return std::rename(from, to);
+                };
+                try {
+                    broadbase::admin::writeIniSections(
+                        {{ini / "odbcinst.ini", "Broadbase", {{"Driver", driver}}},
+                         {ini / "odbc.ini", "MINE", {{"Driver", "Broadbase"}}}},
+                        failOnTheDataSource);
+                    ADD_FAILURE() << "written";
+                } catch (const broadbase::ServerError& error) {
+                    EXPECT_NE(error.message().find("odbc.ini: " + std::string(std::strerror(EBUSY))), std::string::npos)
+                        << error.message();
+                }
+            }
+            ASSERT_EQ(std::filesystem::exists(ini / "odbcinst.ini"), before.has_value());
+            if (before) {
+                EXPECT_EQ(broadbase::files::readWholeFile(ini / "odbcinst.ini"), *before);
+                EXPECT_EQ(modeOf(ini / "odbcinst.ini"), "0640");
+            }
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(ini))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            std::vector<std::string> expected;
+            if (before)
+                expected.push_back("odbcinst.ini");
+            if (folderInTheWay)
+                expected.insert(expected.begin(), "odbc.ini");
+            EXPECT_EQ(left, expected);
+        }
+    }
 }
 
 TEST(AdminTool, AnswersHelpWithItsUsage)
