@@ -125,15 +125,15 @@ TEST(AdminTool, TakesPasswordsFromStandardInputOrAVariableNeverFromTheCommandLin
 {
     TestServer server;
     const QString folder = str(server.folder());
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin"}, "from stdin\n").exitCode, 0);
+    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin", "--password-cost", "minimal"}, "from stdin\n").exitCode, 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BB_TEST_PASSWORD", "from variable");
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMVAR", "--password-env", "BB_TEST_PASSWORD"}, {}, environment).exitCode,
+    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMVAR", "--password-env", "BB_TEST_PASSWORD", "--password-cost", "minimal"}, {}, environment).exitCode,
               0);
     const Finished refused = run(admin(), {"add-user", folder, "ONLINE", "--password", "visible"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("--password-stdin or --password-env"), std::string::npos) << refused.err;
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin"}, "again\n").exitCode, 1);
+    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin", "--password-cost", "minimal"}, "again\n").exitCode, 1);
 
     struct Logon {
         const char* user;
@@ -145,6 +145,56 @@ TEST(AdminTool, TakesPasswordsFromStandardInputOrAVariableNeverFromTheCommandLin
         Connection connection;
         EXPECT_EQ(SQL_SUCCEEDED(connection.connect(server.dataSource(), l.user, l.password)), l.accepted) << l.user;
     }
+}
+
+// The password's hash: of the interactive cost unless a test asks for the least.
+TEST(AdminTool, HashesPasswordsAtTheInteractiveCostUnlessAskedForTheLeast)
+{
+    TestServer server;
+    const QString folder = str(server.folder());
+    struct Addition {
+        const char* user;
+        QStringList options;
+        const char* parameters; // of the Argon2id hash
+    };
+    for (const Addition& a : {Addition{"BYDEFAULT", {}, "$m=65536,t=2,p=1$"},
+                              Addition{"INTERACTIVE", {"--password-cost", "interactive"}, "$m=65536,t=2,p=1$"},
+                              Addition{"LEAST", {"--password-cost", "minimal"}, "$m=8,t=1,p=1$"}}) {
+        const Finished r = run(admin(), QStringList{"add-user", folder, a.user, "--password-stdin"} + a.options, "pw\n");
+        ASSERT_EQ(r.exitCode, 0) << a.user << r.err;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((server.folder() / "broadbase.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM bb_users WHERE name = ?", -1, &query, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(query, 1, a.user, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(query), SQLITE_ROW) << a.user;
+        const std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        EXPECT_EQ(hash.rfind(std::string("$argon2id$v=19") + a.parameters, 0), 0u) << a.user << ": " << hash;
+        Connection logon;
+        EXPECT_TRUE(SQL_SUCCEEDED(logon.connect(server.dataSource(), a.user, "pw"))) << a.user;
+    }
+    const Finished wrong = run(admin(), {"add-user", folder, "WRONG", "--password-stdin", "--password-cost", "least"}, "pw\n");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("invalid password cost: least"), std::string::npos) << wrong.err;
+}
+
+TEST(AdminTool, CreatesAnyNumberOfSchemasAtOnce)
+{
+    TestServer server;
+    QStringList arguments = {"create-schema", str(server.folder())};
+    for (int i = 0; i < 1000; ++i)
+        arguments << QString("S%1").arg(i);
+    const Finished r = run(admin(), arguments);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Connection db;
+    db.open(server.dataSource(), TestServer::user(), TestServer::password());
+    EXPECT_EQ(db.query("SELECT count(*), min(SCHEMA_NAME), max(SCHEMA_NAME) FROM SYSTEM.DBA_SCHEMAS WHERE SCHEMA_NAME "
+                       "LIKE 'S%' AND SCHEMA_NAME <> 'SYSTEM'"),
+              (std::vector<bbtest::Row>{{"1000", "S0", "S999"}}));
 }
 
 TEST(AdminTool, RunsFilesOfStatementsAndStopsAtTheFirstFailure)
@@ -208,7 +258,7 @@ TEST(AdminTool, MakesEveryFileOfTheServerItsOwnersAloneWhateverTheUmask)
         const Finished r = run(admin(), step);
         ASSERT_EQ(r.exitCode, 0) << step.join(' ').toStdString() << "\n" << r.err;
     }
-    ASSERT_EQ(run(admin(), {"add-user", f, "ADMIN", "--password-stdin"}, "secret\n").exitCode, 0);
+    ASSERT_EQ(run(admin(), {"add-user", f, "ADMIN", "--password-stdin", "--password-cost", "minimal"}, "secret\n").exitCode, 0);
 
     // a session that writes: SQLite's own files beside the storage, and a data file made by a statement
     const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
@@ -250,7 +300,7 @@ TEST(AdminTool, TakesAServerMadeWithLooseModesBackToItsOwnerWhenTheOwnerOpensIt)
     QTemporaryDir dir;
     const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "server";
     ASSERT_EQ(run(admin(), {"create-server", str(folder)}).exitCode, 0);
-    ASSERT_EQ(run(admin(), {"add-user", str(folder), "ADMIN", "--password-stdin"}, "secret\n").exitCode, 0);
+    ASSERT_EQ(run(admin(), {"add-user", str(folder), "ADMIN", "--password-stdin", "--password-cost", "minimal"}, "secret\n").exitCode, 0);
     const std::filesystem::path storage = folder / "broadbase.sqlite";
     const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
     Connection writer; // keeps the write-ahead log and its shared memory in the folder
@@ -436,6 +486,7 @@ TEST(DemoServer, IsMadeWithItsSchemasTablespaceAndDataSourceAndNoParameterTable)
     EXPECT_EQ(run(BROADBASE_DEMO_SCRIPT, arguments, {}, environment).exitCode, 1);
 
     environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD_COST", "minimal");
     const Finished made = run(BROADBASE_DEMO_SCRIPT, arguments, {}, environment);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
 
@@ -459,6 +510,7 @@ TEST(DemoServer, ExportsTheOriginalsToTheMediumBeforeTheSitesChangesAndLinksIdba
     const QString serverFolder = dir.filePath("broadbase/Server");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD_COST", "minimal");
     const Finished made = run(BROADBASE_DEMO_SCRIPT,
                               {serverFolder, QString::fromStdString(TestServer::driverPath()), dir.filePath("odbc"),
                                dir.filePath("medium")},
@@ -485,6 +537,7 @@ TEST(DemoServer, KeepsItsServerToItsOwner)
     const std::filesystem::path server = std::filesystem::path(dir.path().toStdString()) / "broadbase" / "Server";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD_COST", "minimal");
     const Finished made = run(BROADBASE_DEMO_SCRIPT,
                               {str(server), QString::fromStdString(TestServer::driverPath()), dir.filePath("odbc")}, {},
                               environment);
