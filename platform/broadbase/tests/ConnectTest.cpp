@@ -216,15 +216,18 @@ TEST(DriverAlone, RefusesAnAutocommitValueOtherThanOnOrOff)
         SQLRETURN result;
         SQLUINTEGER after;
     };
-    for (const Setting& s : {Setting{7, SQL_ERROR, SQL_AUTOCOMMIT_ON}, Setting{SQL_AUTOCOMMIT_OFF, SQL_SUCCESS, SQL_AUTOCOMMIT_OFF},
-                             Setting{2, SQL_ERROR, SQL_AUTOCOMMIT_OFF}, Setting{SQL_AUTOCOMMIT_ON, SQL_SUCCESS, SQL_AUTOCOMMIT_ON}}) {
+    for (const Setting& s : {Setting{7, SQL_ERROR, SQL_AUTOCOMMIT_ON},
+                             Setting{SQL_AUTOCOMMIT_OFF, SQL_SUCCESS, SQL_AUTOCOMMIT_OFF},
+                             Setting{2, SQL_ERROR, SQL_AUTOCOMMIT_OFF},
+                             Setting{SQL_AUTOCOMMIT_ON, SQL_SUCCESS, SQL_AUTOCOMMIT_ON}}) {
         EXPECT_EQ(set(s.value), s.result) << s.value;
         if (s.result == SQL_ERROR) {
             SQLCHAR state[6] = {};
             SQLINTEGER native = 0;
             SQLCHAR message[256] = {};
             SQLSMALLINT length = 0;
-            EXPECT_EQ(getDiagRec(SQL_HANDLE_DBC, dbc, 1, state, &native, message, sizeof message, &length), SQL_SUCCESS);
+            EXPECT_EQ(getDiagRec(SQL_HANDLE_DBC, dbc, 1, state, &native, message, sizeof message, &length),
+                      SQL_SUCCESS);
             EXPECT_STREQ(reinterpret_cast<const char*>(state), "HY024") << s.value;
         }
         EXPECT_EQ(autocommit(), s.after) << s.value;

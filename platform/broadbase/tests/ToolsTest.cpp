@@ -125,15 +125,20 @@ TEST(AdminTool, TakesPasswordsFromStandardInputOrAVariableNeverFromTheCommandLin
 {
     TestServer server;
     const QString folder = str(server.folder());
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin", "--password-cost", "minimal"}, "from stdin\n").exitCode, 0);
+    // the least cost of the hash: the cost is not what this test is about
+    auto addUser = [&](const QStringList& arguments, const std::string& input = {},
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        const QStringList least = {"--password-cost", "minimal"};
+        return run(admin(), QStringList{"add-user", folder} + arguments + least, input, environment);
+    };
+    EXPECT_EQ(addUser({"FROMSTDIN", "--password-stdin"}, "from stdin\n").exitCode, 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BB_TEST_PASSWORD", "from variable");
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMVAR", "--password-env", "BB_TEST_PASSWORD", "--password-cost", "minimal"}, {}, environment).exitCode,
-              0);
-    const Finished refused = run(admin(), {"add-user", folder, "ONLINE", "--password", "visible"});
+    EXPECT_EQ(addUser({"FROMVAR", "--password-env", "BB_TEST_PASSWORD"}, {}, environment).exitCode, 0);
+    const Finished refused = addUser({"ONLINE", "--password", "visible"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("--password-stdin or --password-env"), std::string::npos) << refused.err;
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin", "--password-cost", "minimal"}, "again\n").exitCode, 1);
+    EXPECT_EQ(addUser({"FROMSTDIN", "--password-stdin"}, "again\n").exitCode, 1);
 
     struct Logon {
         const char* user;
@@ -160,7 +165,8 @@ TEST(AdminTool, HashesPasswordsAtTheInteractiveCostUnlessAskedForTheLeast)
     for (const Addition& a : {Addition{"BYDEFAULT", {}, "$m=65536,t=2,p=1$"},
                               Addition{"INTERACTIVE", {"--password-cost", "interactive"}, "$m=65536,t=2,p=1$"},
                               Addition{"LEAST", {"--password-cost", "minimal"}, "$m=8,t=1,p=1$"}}) {
-        const Finished r = run(admin(), QStringList{"add-user", folder, a.user, "--password-stdin"} + a.options, "pw\n");
+        const Finished r =
+            run(admin(), QStringList{"add-user", folder, a.user, "--password-stdin"} + a.options, "pw\n");
         ASSERT_EQ(r.exitCode, 0) << a.user << r.err;
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2((server.folder() / "broadbase.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
@@ -177,7 +183,8 @@ TEST(AdminTool, HashesPasswordsAtTheInteractiveCostUnlessAskedForTheLeast)
         Connection logon;
         EXPECT_TRUE(SQL_SUCCEEDED(logon.connect(server.dataSource(), a.user, "pw"))) << a.user;
     }
-    const Finished wrong = run(admin(), {"add-user", folder, "WRONG", "--password-stdin", "--password-cost", "least"}, "pw\n");
+    const Finished wrong =
+        run(admin(), {"add-user", folder, "WRONG", "--password-stdin", "--password-cost", "least"}, "pw\n");
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.err.find("invalid password cost: least"), std::string::npos) << wrong.err;
 }
@@ -258,7 +265,9 @@ TEST(AdminTool, MakesEveryFileOfTheServerItsOwnersAloneWhateverTheUmask)
         const Finished r = run(admin(), step);
         ASSERT_EQ(r.exitCode, 0) << step.join(' ').toStdString() << "\n" << r.err;
     }
-    ASSERT_EQ(run(admin(), {"add-user", f, "ADMIN", "--password-stdin", "--password-cost", "minimal"}, "secret\n").exitCode, 0);
+    ASSERT_EQ(
+        run(admin(), {"add-user", f, "ADMIN", "--password-stdin", "--password-cost", "minimal"}, "secret\n").exitCode,
+        0);
 
     // a session that writes: SQLite's own files beside the storage, and a data file made by a statement
     const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
@@ -300,7 +309,10 @@ TEST(AdminTool, TakesAServerMadeWithLooseModesBackToItsOwnerWhenTheOwnerOpensIt)
     QTemporaryDir dir;
     const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "server";
     ASSERT_EQ(run(admin(), {"create-server", str(folder)}).exitCode, 0);
-    ASSERT_EQ(run(admin(), {"add-user", str(folder), "ADMIN", "--password-stdin", "--password-cost", "minimal"}, "secret\n").exitCode, 0);
+    ASSERT_EQ(run(admin(), {"add-user", str(folder), "ADMIN", "--password-stdin", "--password-cost", "minimal"},
+                  "secret\n")
+                  .exitCode,
+              0);
     const std::filesystem::path storage = folder / "broadbase.sqlite";
     const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
     Connection writer; // keeps the write-ahead log and its shared memory in the folder
@@ -388,7 +400,8 @@ TEST(AdminTool, LeavesTheDriverEntryAsItWasWhenTheDataSourceCannotBeWritten)
 {
     TestServer server;
     const std::string driver = TestServer::driverPath();
-    const std::optional<std::string> befores[] = {std::nullopt, std::string("[Other]\r\nDriver = /x.so\n\n[broadbase]\nDriver=/old.so")};
+    const std::string written = "[Other]\r\nDriver = /x.so\n\n[broadbase]\nDriver=/old.so"; // no closing line end
+    const std::optional<std::string> befores[] = {std::nullopt, written};
     for (const std::optional<std::string>& before : befores) {
         for (const bool folderInTheWay : {true, false}) {
             SCOPED_TRACE(std::string(before ? "odbcinst.ini there" : "no odbcinst.ini")
