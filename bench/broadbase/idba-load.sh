@@ -23,22 +23,9 @@ table="ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT DECIMAL(12,2), 
 
 "$bin/bbadmin" create-server "$work/server" >/dev/null
 "$bin/bbadmin" create-schema "$work/server" LOAD >/dev/null
-# The user's password hash is of libsodium's least cost (as the test servers make it), so that the
-# logon hardly counts; a hash of the interactive cost takes a varying 0.2 to 0.5 s of its own.
-hash=$(python3 - "$password" <<'PY'
-import ctypes, ctypes.util, sys
-sodium = ctypes.CDLL(ctypes.util.find_library("sodium"))
-sodium.sodium_init()
-out = ctypes.create_string_buffer(128)
-password = sys.argv[1].encode()
-# crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN, crypto_pwhash_ALG_ARGON2ID13
-if sodium.crypto_pwhash_str_alg(out, password, ctypes.c_ulonglong(len(password)), ctypes.c_ulonglong(1),
-                                 ctypes.c_size_t(8192), ctypes.c_int(2)) != 0:
-    sys.exit("no hash")
-print(out.value.decode())
-PY
-)
-sqlite3 "$work/server/broadbase.sqlite" "INSERT INTO bb_users (name, password_hash) VALUES ('BENCH', '$hash')"
+# The user's password hash is of the least cost (as the test servers make it), so that the logon
+# hardly counts; a hash of the interactive cost takes a varying 0.2 to 0.5 s of its own.
+printf '%s\n' "$password" | "$bin/bbadmin" add-user "$work/server" BENCH --password-stdin --password-cost minimal
 
 # the load: a table, its rows one statement each; then one-row queries
 printf 'CREATE TABLE LOAD.T (%s);\n' "$table" >"$work/create.sql"

@@ -12,9 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 namespace broadbase::admin {
 
@@ -34,8 +35,21 @@ bool hasLineBreak(const std::string& s)
     return s.find_first_of("\r\n") != std::string::npos;
 }
 
+// The text of a file that is there already, byte for byte; nothing when there is none. A file that
+// cannot be read (a folder among them) is an error, as its other entries would be lost.
+std::optional<std::string> currentText(const std::filesystem::path& file)
+{
+    try {
+        return files::readWholeFile(file);
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::no_such_file_or_directory)
+            return std::nullopt;
+        throw ServerError(Failure::General, "Could not write " + file.string() + ": " + error.code().message());
+    }
+}
+
 // The file's new text with the section replaced; the section is checked first.
-std::string withSection(const IniSection& update)
+std::string withSection(const IniSection& update, const std::optional<std::string>& current)
 {
     const std::string& section = update.section;
     if (hasLineBreak(section) || section.find_first_of("[]") != std::string::npos)
@@ -46,16 +60,15 @@ std::string withSection(const IniSection& update)
     }
 
     std::ostringstream out;
-    if (std::ifstream in(update.file); in) {
-        std::string line;
-        bool skipping = false;
-        while (std::getline(in, line)) {
-            const std::string t = trimmed(line);
-            if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
-                skipping = broadbase::equalsNoCase(t.substr(1, t.size() - 2), section);
-            if (!skipping)
-                out << line << '\n';
-        }
+    std::istringstream in(current.value_or(std::string()));
+    std::string line;
+    bool skipping = false;
+    while (std::getline(in, line)) {
+        const std::string t = trimmed(line);
+        if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
+            skipping = broadbase::equalsNoCase(t.substr(1, t.size() - 2), section);
+        if (!skipping)
+            out << line << '\n';
     }
     std::string text = out.str();
     if (!text.empty() && text.substr(text.size() >= 2 ? text.size() - 2 : 0) != "\n\n")
@@ -80,14 +93,14 @@ public:
         temporary_ = pattern;
         // a file that is there already keeps its mode (a shared odbcinst.ini stays readable to all)
         struct stat st{};
-        bool written = (::stat(file.c_str(), &st) != 0 || ::fchmod(fd, st.st_mode & 07777) == 0)
-                       && files::writeAll(fd, text);
-        int error = errno;
-        if (::close(fd) != 0 && written) {
+        int error = 0;
+        if (::stat(file.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) {
             error = errno;
-            written = false;
+            ::close(fd);
+        } else {
+            error = files::writeFlushAndClose(fd, text);
         }
-        if (!written) {
+        if (error != 0) {
             std::error_code ec;
             std::filesystem::remove(temporary_, ec);
             throw ServerError(Failure::General, "Could not write " + file.string() + ": " + std::strerror(error));
@@ -103,32 +116,69 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    void putInPlace()
+    void putInPlace(const ReplaceFile& replace)
     {
-        std::error_code ec;
-        std::filesystem::rename(temporary_, file_, ec);
-        if (ec)
-            throw ServerError(Failure::General, "Could not write " + file_.string() + ": " + ec.message());
+        if (replace(temporary_.c_str(), file_.c_str()) != 0)
+            throw ServerError(Failure::General, "Could not write " + file_.string() + ": " + std::strerror(errno));
         temporary_.clear();
     }
+
+    const std::filesystem::path& file() const { return file_; }
 
 private:
     std::filesystem::path file_;
     std::filesystem::path temporary_;
 };
 
+// Puts the first count files back as they were, each by its copy of the old text or, where there was
+// no file, by removing the new one. Returns what could not be put back.
+std::string putBack(const std::vector<std::unique_ptr<PendingFile>>& files, std::size_t count,
+                    const std::vector<std::unique_ptr<PendingFile>>& oldTexts, const ReplaceFile& replace)
+{
+    std::string failures;
+    for (std::size_t i = count; i-- > 0;) {
+        try {
+            if (oldTexts[i]) {
+                oldTexts[i]->putInPlace(replace);
+            } else if (::unlink(files[i]->file().c_str()) != 0) {
+                throw ServerError(Failure::General,
+                                  "Could not remove " + files[i]->file().string() + ": " + std::strerror(errno));
+            }
+        } catch (const ServerError& error) {
+            failures += "; " + error.message().substr(MessagePrefix.size());
+        }
+    }
+    return failures;
+}
+
 } // namespace
 
-void writeIniSections(const std::vector<IniSection>& sections)
+void writeIniSections(const std::vector<IniSection>& sections, const ReplaceFile& replace)
 {
+    std::vector<std::optional<std::string>> current;
     std::vector<std::string> texts;
-    for (const IniSection& section : sections)
-        texts.push_back(withSection(section));
+    for (const IniSection& section : sections) {
+        current.push_back(currentText(section.file));
+        texts.push_back(withSection(section, current.back()));
+    }
     std::vector<std::unique_ptr<PendingFile>> pending;
     for (std::size_t i = 0; i < sections.size(); ++i)
         pending.push_back(std::make_unique<PendingFile>(sections[i].file, texts[i]));
-    for (const std::unique_ptr<PendingFile>& file : pending)
-        file->putInPlace();
+    // the old texts of all but the last file, to put back should a later file fail
+    std::vector<std::unique_ptr<PendingFile>> oldTexts;
+    for (std::size_t i = 0; i + 1 < sections.size(); ++i)
+        oldTexts.push_back(current[i] ? std::make_unique<PendingFile>(sections[i].file, *current[i]) : nullptr);
+
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        try {
+            pending[i]->putInPlace(replace);
+        } catch (const ServerError& error) {
+            const std::string failures = putBack(pending, i, oldTexts, replace);
+            if (failures.empty())
+                throw;
+            throw ServerError(Failure::General, error.message().substr(MessagePrefix.size()) + failures);
+        }
+    }
 }
 
 void writeIniSection(const std::filesystem::path& file, const std::string& section, const IniEntries& entries)

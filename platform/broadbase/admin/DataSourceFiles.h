@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,11 +19,17 @@ struct IniSection {
     IniEntries entries;
 };
 
-// Writes the sections into their files, all or none: every section is checked and every new file
-// text written beside its file before the first file is replaced, each by a rename, so that a
-// reader never sees half of one. A file made anew is its owner's alone (0600, its folder 0700); a
-// file that exists keeps its mode. Throws ServerError.
-void writeIniSections(const std::vector<IniSection>& sections);
+// How a new file takes the place of the old one: rename(2) or a stand-in with its interface
+// (0, or -1 with errno set).
+using ReplaceFile = std::function<int(const char* from, const char* to)>;
+
+// Writes the sections into their files, all or none. Every section is checked, every file that is
+// there read (one that cannot be read is an error, as its other entries would be lost), and every new
+// file text written beside its file and flushed to the disk before the first file is replaced, each
+// by a rename, so that a reader never sees half of one. When a file cannot be replaced, the files
+// replaced before it are put back as they were. A file made anew is its owner's alone (0600, its
+// folder 0700); a file that exists keeps its mode. Throws ServerError.
+void writeIniSections(const std::vector<IniSection>& sections, const ReplaceFile& replace = ::rename);
 void writeIniSection(const std::filesystem::path& file, const std::string& section, const IniEntries& entries);
 
 // unixODBC opens no data source whose name is longer than this (in bytes): its SQL_MAX_DSN_LENGTH.

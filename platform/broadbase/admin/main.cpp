@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
 #include <system_error>
@@ -19,7 +20,10 @@ using namespace broadbase;
 
 constexpr const char* Usage = R"(Usage:
   bbadmin create-server FOLDER
-  bbadmin add-user FOLDER USER (--password-stdin | --password-env VARIABLE)
+  bbadmin add-user FOLDER USER (--password-stdin | --password-env VARIABLE) [--password-cost COST]
+      COST: interactive (the default), or minimal: the least cost of the password's hash, which
+      makes adding the user and each of its logons quick and a stolen hash cheap to try passwords
+      against; for tests and benchmarks only
   bbadmin create-schema FOLDER NAME...
   bbadmin create-tablespace FOLDER NAME
   bbadmin add-datafile FOLDER TABLESPACE PATH --size SIZE [--free-blocks N]
@@ -95,6 +99,15 @@ std::string readPassword(const Arguments& args)
     throw UsageError{"give --password-stdin or --password-env VARIABLE"};
 }
 
+PasswordCost passwordCost(const std::string& name)
+{
+    if (name == "interactive")
+        return PasswordCost::Interactive;
+    if (name == "minimal")
+        return PasswordCost::Minimal;
+    throw UsageError{"invalid password cost: " + name + " (interactive or minimal)"};
+}
+
 long long parseCount(const std::string& text, const char* what)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 12)
@@ -158,10 +171,11 @@ int run(int argc, char** argv)
         Server::create(p[0]);
     } else if (command == "add-user") {
         args.expect(2, 2);
+        const PasswordCost cost = passwordCost(args.option("--password-cost", "interactive"));
         Server server(p[0]);
-        server.addUser(p[1], readPassword(args));
+        server.addUser(p[1], readPassword(args), cost);
     } else if (command == "create-schema") {
-        args.expect(2, 1000);
+        args.expect(2, std::numeric_limits<std::size_t>::max());
         Server server(p[0]);
         for (std::size_t i = 1; i < p.size(); ++i)
             server.createSchema(p[i]);

@@ -194,6 +194,8 @@ SQLRETURN setAttribute(Connection& c, SQLINTEGER attribute, SQLPOINTER value)
 {
     switch (attribute) {
     case SQL_ATTR_AUTOCOMMIT: {
+        if (number(value) != SQL_AUTOCOMMIT_ON && number(value) != SQL_AUTOCOMMIT_OFF)
+            throw OdbcError("HY024", "Invalid attribute value");
         const bool on = number(value) == SQL_AUTOCOMMIT_ON;
         if (c.session)
             c.session->setAutocommit(on);

@@ -5,6 +5,7 @@
 #include "broadbase/ServerError.h"
 #include "broadbase/Session.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -178,6 +179,62 @@ TEST(Logon, AnUnknownUserIsRefusedAfterTheSameWorkAsAWrongPassword)
     const long unknown = pagesTouchedByRefusedLogon(server, "NOBODY");
     EXPECT_GT(known, 8000); // 64 MiB are 16384 pages of 4 KiB
     EXPECT_GT(unknown, known / 2) << "known " << known << ", unknown " << unknown;
+}
+
+// An application may load the driver itself, without a driver manager to check its calls: the
+// driver then refuses an autocommit value other than on and off, and keeps the one it had.
+TEST(DriverAlone, RefusesAnAutocommitValueOtherThanOnOrOff)
+{
+    void* driver = ::dlopen(TestServer::driverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(driver, nullptr) << ::dlerror();
+    auto entry = [&]<typename Function>(Function*, const char* name) {
+        return reinterpret_cast<Function*>(::dlsym(driver, name));
+    };
+    const auto allocHandle = entry(&SQLAllocHandle, "SQLAllocHandle");
+    const auto setEnvAttr = entry(&SQLSetEnvAttr, "SQLSetEnvAttr");
+    const auto setConnectAttr = entry(&SQLSetConnectAttr, "SQLSetConnectAttr");
+    const auto getConnectAttr = entry(&SQLGetConnectAttr, "SQLGetConnectAttr");
+    const auto getDiagRec = entry(&SQLGetDiagRec, "SQLGetDiagRec");
+    const auto freeHandle = entry(&SQLFreeHandle, "SQLFreeHandle");
+    ASSERT_TRUE(allocHandle && setEnvAttr && setConnectAttr && getConnectAttr && getDiagRec && freeHandle);
+
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    ASSERT_EQ(allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_SUCCESS);
+    ASSERT_EQ(setEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_SUCCESS);
+    ASSERT_EQ(allocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_SUCCESS);
+    auto autocommit = [&] {
+        SQLUINTEGER value = 99;
+        EXPECT_EQ(getConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, &value, sizeof value, nullptr), SQL_SUCCESS);
+        return value;
+    };
+    auto set = [&](SQLULEN value) {
+        return setConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0);
+    };
+    struct Setting {
+        SQLULEN value;
+        SQLRETURN result;
+        SQLUINTEGER after;
+    };
+    for (const Setting& s : {Setting{7, SQL_ERROR, SQL_AUTOCOMMIT_ON},
+                             Setting{SQL_AUTOCOMMIT_OFF, SQL_SUCCESS, SQL_AUTOCOMMIT_OFF},
+                             Setting{2, SQL_ERROR, SQL_AUTOCOMMIT_OFF},
+                             Setting{SQL_AUTOCOMMIT_ON, SQL_SUCCESS, SQL_AUTOCOMMIT_ON}}) {
+        EXPECT_EQ(set(s.value), s.result) << s.value;
+        if (s.result == SQL_ERROR) {
+            SQLCHAR state[6] = {};
+            SQLINTEGER native = 0;
+            SQLCHAR message[256] = {};
+            SQLSMALLINT length = 0;
+            EXPECT_EQ(getDiagRec(SQL_HANDLE_DBC, dbc, 1, state, &native, message, sizeof message, &length),
+                      SQL_SUCCESS);
+            EXPECT_STREQ(reinterpret_cast<const char*>(state), "HY024") << s.value;
+        }
+        EXPECT_EQ(autocommit(), s.after) << s.value;
+    }
+    freeHandle(SQL_HANDLE_DBC, dbc);
+    freeHandle(SQL_HANDLE_ENV, env);
+    ::dlclose(driver);
 }
 
 } // namespace

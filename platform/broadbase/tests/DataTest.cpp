@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -340,6 +341,49 @@ TEST_F(Data, PreparedStatementsRunAgainWithNewParameterValues)
             EXPECT_EQ(free, 640);
         }
     }
+}
+
+// A text column holds texts: bytes bound as binary are no text of it (and could not be read back as
+// one), so every kind of text column refuses them with 22018, in an INSERT as in an UPDATE, and keeps
+// what it held. A binary column keeps them byte for byte.
+TEST_F(Data, BytesBoundAsBinaryAreRefusedByTextColumnsAndKeptByBinaryColumns)
+{
+    db.run("CREATE TABLE GENERIC.B (L LONG VARCHAR, V VARCHAR(10), C CHAR(3), X VARBINARY(10))");
+    db.run("INSERT INTO GENERIC.B VALUES ('a', 'b', 'c', NULL)");
+    const std::string bytes("\x00\xff\x01", 3);
+    auto executeWithBytes = [&](Statement& s, const std::string& sql) {
+        SQLLEN length = static_cast<SQLLEN>(bytes.size());
+        s.check(SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, bytes.size(), 0,
+                                 const_cast<char*>(bytes.data()), length, &length),
+                "bind");
+        return SQLExecDirect(s.h, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    };
+    struct Refusal {
+        const char* sql;
+        const char* message;
+    };
+    for (const Refusal& r : {Refusal{"INSERT INTO GENERIC.B (L) VALUES (?)", "column L of type LONG VARCHAR"},
+                             Refusal{"UPDATE GENERIC.B SET L = ?", "column L of type LONG VARCHAR"},
+                             Refusal{"INSERT INTO GENERIC.B (V) VALUES (?)", "column V of type VARCHAR"},
+                             Refusal{"UPDATE GENERIC.B SET C = ?", "column C of type CHAR"}}) {
+        Statement s(db);
+        EXPECT_EQ(executeWithBytes(s, r.sql), SQL_ERROR) << r.sql;
+        const bbtest::Diagnostic d = s.diag();
+        EXPECT_EQ(d.state, "22018") << r.sql;
+        EXPECT_EQ(d.native, 3008) << r.sql;
+        EXPECT_NE(d.message.find(std::string("Invalid character value for ") + r.message), std::string::npos)
+            << d.message;
+    }
+    EXPECT_EQ(db.query("SELECT L, V, C FROM GENERIC.B"), (std::vector<Row>{{"a", "b", "c"}}));
+
+    Statement update(db);
+    ASSERT_EQ(executeWithBytes(update, "UPDATE GENERIC.B SET X = ?"), SQL_SUCCESS) << update.diag().message;
+    Statement read(db);
+    queryFirstRow(read, "SELECT X FROM GENERIC.B");
+    char back[8] = {};
+    SQLLEN length = 0;
+    read.check(SQLGetData(read.h, 1, SQL_C_BINARY, back, sizeof back, &length), "SQLGetData");
+    EXPECT_EQ(std::string(back, static_cast<std::size_t>(length)), bytes);
 }
 
 TEST_F(Data, DiagnosticsDescribeTheLastCallOnly)

@@ -3,17 +3,21 @@
 #include "OdbcClient.h"
 #include "TestServer.h"
 #include "broadbase/OwnerFiles.h"
+#include "broadbase/ServerError.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -121,15 +125,20 @@ TEST(AdminTool, TakesPasswordsFromStandardInputOrAVariableNeverFromTheCommandLin
 {
     TestServer server;
     const QString folder = str(server.folder());
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin"}, "from stdin\n").exitCode, 0);
+    // the least cost of the hash: the cost is not what this test is about
+    auto addUser = [&](const QStringList& arguments, const std::string& input = {},
+                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        const QStringList least = {"--password-cost", "minimal"};
+        return run(admin(), QStringList{"add-user", folder} + arguments + least, input, environment);
+    };
+    EXPECT_EQ(addUser({"FROMSTDIN", "--password-stdin"}, "from stdin\n").exitCode, 0);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("BB_TEST_PASSWORD", "from variable");
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMVAR", "--password-env", "BB_TEST_PASSWORD"}, {}, environment).exitCode,
-              0);
-    const Finished refused = run(admin(), {"add-user", folder, "ONLINE", "--password", "visible"});
+    EXPECT_EQ(addUser({"FROMVAR", "--password-env", "BB_TEST_PASSWORD"}, {}, environment).exitCode, 0);
+    const Finished refused = addUser({"ONLINE", "--password", "visible"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("--password-stdin or --password-env"), std::string::npos) << refused.err;
-    EXPECT_EQ(run(admin(), {"add-user", folder, "FROMSTDIN", "--password-stdin"}, "again\n").exitCode, 1);
+    EXPECT_EQ(addUser({"FROMSTDIN", "--password-stdin"}, "again\n").exitCode, 1);
 
     struct Logon {
         const char* user;
@@ -141,6 +150,58 @@ TEST(AdminTool, TakesPasswordsFromStandardInputOrAVariableNeverFromTheCommandLin
         Connection connection;
         EXPECT_EQ(SQL_SUCCEEDED(connection.connect(server.dataSource(), l.user, l.password)), l.accepted) << l.user;
     }
+}
+
+// The password's hash: of the interactive cost unless a test asks for the least.
+TEST(AdminTool, HashesPasswordsAtTheInteractiveCostUnlessAskedForTheLeast)
+{
+    TestServer server;
+    const QString folder = str(server.folder());
+    struct Addition {
+        const char* user;
+        QStringList options;
+        const char* parameters; // of the Argon2id hash
+    };
+    for (const Addition& a : {Addition{"BYDEFAULT", {}, "$m=65536,t=2,p=1$"},
+                              Addition{"INTERACTIVE", {"--password-cost", "interactive"}, "$m=65536,t=2,p=1$"},
+                              Addition{"LEAST", {"--password-cost", "minimal"}, "$m=8,t=1,p=1$"}}) {
+        const Finished r =
+            run(admin(), QStringList{"add-user", folder, a.user, "--password-stdin"} + a.options, "pw\n");
+        ASSERT_EQ(r.exitCode, 0) << a.user << r.err;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((server.folder() / "broadbase.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT password_hash FROM bb_users WHERE name = ?", -1, &query, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_text(query, 1, a.user, -1, SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(query), SQLITE_ROW) << a.user;
+        const std::string hash = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        sqlite3_finalize(query);
+        sqlite3_close(db);
+        EXPECT_EQ(hash.rfind(std::string("$argon2id$v=19") + a.parameters, 0), 0u) << a.user << ": " << hash;
+        Connection logon;
+        EXPECT_TRUE(SQL_SUCCEEDED(logon.connect(server.dataSource(), a.user, "pw"))) << a.user;
+    }
+    const Finished wrong =
+        run(admin(), {"add-user", folder, "WRONG", "--password-stdin", "--password-cost", "least"}, "pw\n");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("invalid password cost: least"), std::string::npos) << wrong.err;
+}
+
+TEST(AdminTool, CreatesAnyNumberOfSchemasAtOnce)
+{
+    TestServer server;
+    QStringList arguments = {"create-schema", str(server.folder())};
+    for (int i = 0; i < 1000; ++i)
+        arguments << QString("S%1").arg(i);
+    const Finished r = run(admin(), arguments);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Connection db;
+    db.open(server.dataSource(), TestServer::user(), TestServer::password());
+    EXPECT_EQ(db.query("SELECT count(*), min(SCHEMA_NAME), max(SCHEMA_NAME) FROM SYSTEM.DBA_SCHEMAS WHERE SCHEMA_NAME "
+                       "LIKE 'S%' AND SCHEMA_NAME <> 'SYSTEM'"),
+              (std::vector<bbtest::Row>{{"1000", "S0", "S999"}}));
 }
 
 TEST(AdminTool, RunsFilesOfStatementsAndStopsAtTheFirstFailure)
@@ -204,7 +265,9 @@ TEST(AdminTool, MakesEveryFileOfTheServerItsOwnersAloneWhateverTheUmask)
         const Finished r = run(admin(), step);
         ASSERT_EQ(r.exitCode, 0) << step.join(' ').toStdString() << "\n" << r.err;
     }
-    ASSERT_EQ(run(admin(), {"add-user", f, "ADMIN", "--password-stdin"}, "secret\n").exitCode, 0);
+    ASSERT_EQ(
+        run(admin(), {"add-user", f, "ADMIN", "--password-stdin", "--password-cost", "minimal"}, "secret\n").exitCode,
+        0);
 
     // a session that writes: SQLite's own files beside the storage, and a data file made by a statement
     const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
@@ -246,7 +309,10 @@ TEST(AdminTool, TakesAServerMadeWithLooseModesBackToItsOwnerWhenTheOwnerOpensIt)
     QTemporaryDir dir;
     const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "server";
     ASSERT_EQ(run(admin(), {"create-server", str(folder)}).exitCode, 0);
-    ASSERT_EQ(run(admin(), {"add-user", str(folder), "ADMIN", "--password-stdin"}, "secret\n").exitCode, 0);
+    ASSERT_EQ(run(admin(), {"add-user", str(folder), "ADMIN", "--password-stdin", "--password-cost", "minimal"},
+                  "secret\n")
+                  .exitCode,
+              0);
     const std::filesystem::path storage = folder / "broadbase.sqlite";
     const std::string dataSource = TestServer::addDataSource(folder, broadbase::admin::computerName());
     Connection writer; // keeps the write-ahead log and its shared memory in the folder
@@ -327,6 +393,69 @@ TEST(AdminTool, WritesTheDriverAndTheDataSourceTogetherOrNeither)
     EXPECT_EQ(isql.exitCode, 0) << isql.out << isql.err;
 }
 
+// When the data source cannot be written, odbcinst.ini is left exactly as it was: the same bytes
+// and mode, or still no file, and no new file text is left beside it. The data source fails because
+// odbc.ini is a folder, or because its rename fails after the driver's entry took its place.
+TEST(AdminTool, LeavesTheDriverEntryAsItWasWhenTheDataSourceCannotBeWritten)
+{
+    TestServer server;
+    const std::string driver = TestServer::driverPath();
+    const std::string written = "[Other]\r\nDriver = /x.so\n\n[broadbase]\nDriver=/old.so"; // no closing line end
+    const std::optional<std::string> befores[] = {std::nullopt, written};
+    for (const std::optional<std::string>& before : befores) {
+        for (const bool folderInTheWay : {true, false}) {
+            SCOPED_TRACE(std::string(before ? "odbcinst.ini there" : "no odbcinst.ini")
+                         + (folderInTheWay ? ", odbc.ini a folder" : ", the rename of odbc.ini fails"));
+            QTemporaryDir dir;
+            const std::filesystem::path ini = dir.path().toStdString();
+            if (before) {
+                std::ofstream(ini / "odbcinst.ini", std::ios::binary) << *before;
+                std::filesystem::permissions(ini / "odbcinst.ini", std::filesystem::perms(0640));
+            }
+            if (folderInTheWay) {
+                std::filesystem::create_directory(ini / "odbc.ini");
+                const Finished r = run(admin(), {"write-dsn", str(server.folder()), str(ini), "--driver",
+                                                 QString::fromStdString(driver), "--dsn", "MINE"});
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_NE(r.err.find("odbc.ini: Is a directory"), std::string::npos) << r.err;
+            } else {
+                auto failOnTheDataSource = [](const char* from, const char* to) {
+                    if (std::string_view(to).ends_with("/odbc.ini")) {
+                        errno = EBUSY;
+                        return -1;
+                    }
+                    return std::rename(from, to);
+                };
+                try {
+                    broadbase::admin::writeIniSections(
+                        {{ini / "odbcinst.ini", "Broadbase", {{"Driver", driver}}},
+                         {ini / "odbc.ini", "MINE", {{"Driver", "Broadbase"}}}},
+                        failOnTheDataSource);
+                    ADD_FAILURE() << "written";
+                } catch (const broadbase::ServerError& error) {
+                    EXPECT_NE(error.message().find("odbc.ini: " + std::string(std::strerror(EBUSY))), std::string::npos)
+                        << error.message();
+                }
+            }
+            ASSERT_EQ(std::filesystem::exists(ini / "odbcinst.ini"), before.has_value());
+            if (before) {
+                EXPECT_EQ(broadbase::files::readWholeFile(ini / "odbcinst.ini"), *before);
+                EXPECT_EQ(modeOf(ini / "odbcinst.ini"), "0640");
+            }
+            std::vector<std::string> left;
+            for (const auto& entry : std::filesystem::directory_iterator(ini))
+                left.push_back(entry.path().filename().string());
+            std::sort(left.begin(), left.end());
+            std::vector<std::string> expected;
+            if (before)
+                expected.push_back("odbcinst.ini");
+            if (folderInTheWay)
+                expected.insert(expected.begin(), "odbc.ini");
+            EXPECT_EQ(left, expected);
+        }
+    }
+}
+
 TEST(AdminTool, AnswersHelpWithItsUsage)
 {
     for (const char* help : {"--help", "-h"}) {
@@ -370,6 +499,7 @@ TEST(DemoServer, IsMadeWithItsSchemasTablespaceAndDataSourceAndNoParameterTable)
     EXPECT_EQ(run(BROADBASE_DEMO_SCRIPT, arguments, {}, environment).exitCode, 1);
 
     environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD_COST", "minimal");
     const Finished made = run(BROADBASE_DEMO_SCRIPT, arguments, {}, environment);
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
 
@@ -393,6 +523,7 @@ TEST(DemoServer, ExportsTheOriginalsToTheMediumBeforeTheSitesChangesAndLinksIdba
     const QString serverFolder = dir.filePath("broadbase/Server");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD_COST", "minimal");
     const Finished made = run(BROADBASE_DEMO_SCRIPT,
                               {serverFolder, QString::fromStdString(TestServer::driverPath()), dir.filePath("odbc"),
                                dir.filePath("medium")},
@@ -419,6 +550,7 @@ TEST(DemoServer, KeepsItsServerToItsOwner)
     const std::filesystem::path server = std::filesystem::path(dir.path().toStdString()) / "broadbase" / "Server";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QUORVYX_DEMO_BB_PASSWORD", "demo only");
+    environment.insert("QUORVYX_DEMO_BB_PASSWORD_COST", "minimal");
     const Finished made = run(BROADBASE_DEMO_SCRIPT,
                               {str(server), QString::fromStdString(TestServer::driverPath()), dir.filePath("odbc")}, {},
                               environment);

@@ -1,16 +1,21 @@
 // Transactions through ODBC, and several sessions and processes at one server.
 #include "OdbcClient.h"
+#include "PendingFiles.h"
 #include "TestServer.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -263,6 +268,70 @@ TEST(Processes, ADataFileOfATransactionEndedByACrashIsRemovedWhenTheServerIsNext
         EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "a list no living session holds: " << entry.path();
         ::close(fd);
     }
+}
+
+// What a crash leaves of a session's list of pending data files: its bytes, under a list's name,
+// locked by no session.
+void leaveAsACrashWould(const std::filesystem::path& folder,
+                        const std::vector<std::pair<std::filesystem::path, long long>>& files, const std::string& name)
+{
+    auto lists = [&] {
+        std::set<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("broadbase.pending-"))
+                found.insert(entry.path());
+        }
+        return found;
+    };
+    const std::set<std::filesystem::path> before = lists();
+    broadbase::storage::PendingFiles session(folder);
+    session.record(files);
+    std::vector<std::filesystem::path> made;
+    std::ranges::set_difference(lists(), before, std::back_inserter(made));
+    ASSERT_EQ(made.size(), 1u);
+    std::filesystem::copy_file(made.front(), folder / ("broadbase.pending-" + name));
+}
+
+// The clean-up deletes exactly the files that the list names, whatever their paths hold, and
+// nothing that a misread path would name instead; lists of earlier versions are read as they
+// were written.
+TEST(PendingDataFiles, AreFoundByTheirExactPathsWhenTheirSessionHasEnded)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder); // a relative path lies here
+    struct Case {
+        std::filesystem::path listed; // made by the crashed session
+        std::filesystem::path misread; // another file of the same size, which a misread list would name
+        const char* earlierList; // the list as an earlier version wrote it; nothing: as this one writes it
+    };
+    const Case cases[] = {
+        {folder / "line\nbreak.BBD", folder / "line", nullptr},
+        {" leading blank.BBD", "leading blank.BBD", nullptr},
+        {folder / "earlier.BBD", folder / "earlier", "3 {}\n"},
+    };
+    auto make = [](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << "abc"; };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        make(c.listed);
+        make(c.misread);
+        if (c.earlierList) {
+            std::string text = c.earlierList;
+            text.replace(text.find("{}"), 2, c.listed.string());
+            std::ofstream(folder / ("broadbase.pending-earlier" + std::to_string(i)), std::ios::binary) << text;
+        } else {
+            leaveAsACrashWould(folder, {{c.listed, 3}}, "crashed" + std::to_string(i));
+        }
+    }
+    broadbase::storage::PendingFiles::cleanUp(folder, [](const std::string&) { return false; });
+    for (const Case& c : cases) {
+        EXPECT_FALSE(std::filesystem::exists(c.listed)) << c.listed;
+        EXPECT_TRUE(std::filesystem::exists(c.misread)) << c.misread;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("broadbase.pending-")) << entry.path();
+    std::filesystem::current_path(previous);
 }
 
 } // namespace

@@ -106,16 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(SELECT x IS NOT DISTINCT FROM y FROM "GENERIC.A" AS A)"},
         Rewrite{"CREATE TABLE GENERIC.PARAMETERS (\"Cluster\" VARCHAR(50) , \"Property\" VARCHAR(50), \"Schema\" "
                 "VARCHAR(50), \"Value\" VARCHAR(512)) TABLESPACE \"QVYX\" INDEX TABLESPACE \"QVYX\"",
-                R"(CREATE TABLE "GENERIC.PARAMETERS" ("Cluster" VARCHAR(50) CONSTRAINT "BBLEN:50:Cluster" CHECK )"
-                R"((length("Cluster") <= 50) , "Property" VARCHAR(50) CONSTRAINT "BBLEN:50:Property" CHECK )"
-                R"((length("Property") <= 50), "Schema" VARCHAR(50) CONSTRAINT "BBLEN:50:Schema" CHECK )"
-                R"((length("Schema") <= 50), "Value" VARCHAR(512) CONSTRAINT "BBLEN:512:Value" CHECK )"
-                R"((length("Value") <= 512)))"},
+                R"(CREATE TABLE "GENERIC.PARAMETERS" ("Cluster" VARCHAR(50) )"
+                R"(CONSTRAINT "BBTEXTONLY:VARCHAR:Cluster" CHECK (typeof("Cluster") <> 'blob') )"
+                R"(CONSTRAINT "BBLEN:50:Cluster" CHECK (length("Cluster") <= 50) , "Property" VARCHAR(50) )"
+                R"(CONSTRAINT "BBTEXTONLY:VARCHAR:Property" CHECK (typeof("Property") <> 'blob') )"
+                R"(CONSTRAINT "BBLEN:50:Property" CHECK (length("Property") <= 50), "Schema" VARCHAR(50) )"
+                R"(CONSTRAINT "BBTEXTONLY:VARCHAR:Schema" CHECK (typeof("Schema") <> 'blob') )"
+                R"(CONSTRAINT "BBLEN:50:Schema" CHECK (length("Schema") <= 50), "Value" VARCHAR(512) )"
+                R"(CONSTRAINT "BBTEXTONLY:VARCHAR:Value" CHECK (typeof("Value") <> 'blob') )"
+                R"(CONSTRAINT "BBLEN:512:Value" CHECK (length("Value") <= 512)))"},
         Rewrite{"create table generic.t (id integer primary key, name char(3) not null default 'a,b', "
                 "ref integer references generic.u(id), unique (name))",
                 R"(create table "GENERIC.t" (id integer primary key CONSTRAINT "BBRANGE:INTEGER:id" CHECK )"
                 R"((typeof(id) NOT IN ('integer', 'real') OR id BETWEEN -2147483648 AND 2147483647), )"
                 R"(name char(3) not null default 'a,b' )"
+                R"(CONSTRAINT "BBTEXTONLY:CHAR:name" CHECK (typeof(name) <> 'blob') )"
                 R"(CONSTRAINT "BBLEN:3:name" CHECK (length(name) <= 3), ref integer references "GENERIC.u"(id) )"
                 R"(CONSTRAINT "BBRANGE:INTEGER:ref" CHECK )"
                 R"((typeof(ref) NOT IN ('integer', 'real') OR ref BETWEEN -2147483648 AND 2147483647), )"

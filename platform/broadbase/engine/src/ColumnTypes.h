@@ -43,6 +43,10 @@ std::optional<IntegerRange> integerRange(ColumnType::Kind kind);
 inline constexpr std::string_view RangeMarker = "BBRANGE:";
 inline constexpr std::string_view ValueMarker = "BBVALUE:";
 
+// A text column holds texts only: the check that CREATE TABLE adds, named TextMarker<type>:<column>,
+// refuses bytes given as binary, which are no text of the column and could not be read as one.
+inline constexpr std::string_view TextMarker = "BBTEXTONLY:";
+
 // Dates and times are texts of their column's kind: the check that CREATE TABLE adds calls
 // bb_datetime(value, type, column), which fails with BBDATEFORM:<type>:<column> for a text of another
 // form (or no text) and BBDATERANGE:<type>:<column> for a field out of range.

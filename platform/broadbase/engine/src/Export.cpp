@@ -8,7 +8,6 @@
 #include "host/Windows1252.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -55,13 +54,7 @@ public:
         const int fd = files::createOwnerFile(path_, O_WRONLY);
         if (fd < 0)
             throw ServerError(Failure::General, "Could not write " + path_.string() + ": " + std::strerror(errno));
-        bool written = files::writeAll(fd, content_);
-        int error = errno;
-        if (::close(fd) != 0 && written) {
-            error = errno;
-            written = false;
-        }
-        if (!written)
+        if (const int error = files::writeFlushAndClose(fd, content_); error != 0)
             throw ServerError(Failure::General, "Could not write " + path_.string() + ": " + std::strerror(error));
     }
 

@@ -83,6 +83,14 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
+int writeFlushAndClose(int fd, std::string_view text)
+{
+    int error = writeAll(fd, text) && ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 void restrictToOwner(const std::filesystem::path& path)
 {
     struct stat st{};

@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+#include <system_error>
 
 namespace broadbase::storage {
 
@@ -23,10 +23,34 @@ namespace {
 constexpr std::string_view ListPrefix = "broadbase.pending-";
 constexpr std::string_view MakingPrefix = "broadbase.making-";
 
+// Each entry is the file's size, a blank and its path exactly as it is, ended by a NUL: the one
+// character that no path holds, where a line break or a leading blank may be part of one.
+constexpr char EntryEnd = '\0';
+
 std::string uniqueSuffix()
 {
     static std::atomic<unsigned> counter{0};
     return std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// The entries of a list: each file's path and size. An entry not ended yet (its write broken off)
+// names nothing.
+std::vector<std::pair<std::string, long long>> entriesOf(const std::string& text)
+{
+    // Lists that earlier versions wrote hold no NUL: each entry ends with a line break instead, and
+    // they are read as they were written, the path following the one blank.
+    const char end = text.find(EntryEnd) != std::string::npos ? EntryEnd : '\n';
+    std::vector<std::pair<std::string, long long>> entries;
+    std::size_t begin = 0;
+    for (std::size_t stop = text.find(end); stop != std::string::npos; begin = stop + 1, stop = text.find(end, begin)) {
+        const std::string_view entry(text.data() + begin, stop - begin);
+        const std::size_t blank = entry.find(' ');
+        if (blank == 0 || blank == std::string_view::npos || blank + 1 == entry.size()
+            || entry.substr(0, blank).find_first_not_of("0123456789") != std::string_view::npos || blank > 18)
+            continue;
+        entries.emplace_back(std::string(entry.substr(blank + 1)), std::stoll(std::string(entry.substr(0, blank))));
+    }
+    return entries;
 }
 
 } // namespace
@@ -71,7 +95,7 @@ void PendingFiles::record(const std::vector<std::pair<std::filesystem::path, lon
         open();
     std::string text;
     for (const auto& [path, size] : files)
-        text += std::to_string(size) + " " + path.string() + "\n";
+        text += std::to_string(size) + " " + path.string() + EntryEnd;
     // A program's crash keeps what it wrote; the list needs no flush to the disk. Until the write
     // is through, the file may name files.
     namesFiles_ = true;
@@ -108,14 +132,14 @@ void PendingFiles::cleanUp(const std::filesystem::path& folder, const std::funct
 
 void PendingFiles::removeListed(const std::filesystem::path& list, const std::function<bool(const std::string&)>& committed)
 {
-    std::ifstream in(list);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long long size = -1;
-        std::string path;
-        if (!(fields >> size) || !std::getline(fields >> std::ws, path) || path.empty())
-            continue;
+    std::string text;
+    try {
+        text = files::readWholeFile(list);
+    } catch (const std::system_error& error) {
+        throw ServerError(Failure::General, "Could not read the list of pending data files " + list.string() + ": "
+                                                + error.code().message());
+    }
+    for (const auto& [path, size] : entriesOf(text)) {
         struct stat st {};
         if (committed(path) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size)
             continue;

@@ -17,7 +17,8 @@ const char* sqlStateOf(Failure failure) noexcept
     case Failure::SchemaNotFound: return "3F000";
     case Failure::ValueTooLong: return "22001";
     case Failure::OutOfRange: return "22003";
-    case Failure::NotANumber: return "22018";
+    case Failure::NotANumber:
+    case Failure::NotAText: return "22018";
     case Failure::NotADateTime: return "22007";
     case Failure::DateTimeOverflow: return "22008";
     case Failure::ColumnCountMismatch: return "21S01";
@@ -49,6 +50,7 @@ int nativeErrorOf(Failure failure) noexcept
     case Failure::ValueTooLong: return 3001;
     case Failure::OutOfRange: return 3004;
     case Failure::NotANumber: return 3005;
+    case Failure::NotAText: return 3008;
     case Failure::NotADateTime: return 3006;
     case Failure::DateTimeOverflow: return 3007;
     case Failure::ColumnCountMismatch: return 3002;

@@ -648,7 +648,7 @@ private:
 
     // The checks of a column [begin, end) by its type: integers keep to their type's range; exact
     // numbers are stored as text in the order of their values; dates and times are texts of their
-    // kind.
+    // kind; texts are texts, never bytes.
     void valueChecks(std::size_t begin, std::size_t end)
     {
         std::size_t typeEnd = begin + 1;
@@ -676,6 +676,14 @@ private:
             edits_.push_back({t_[end - 1].end, t_[end - 1].end,
                               " CHECK (" + std::string(types::DateTimeFunction) + "(" + std::string(first.text) + ", '"
                                   + typeName + "', " + quoteText(column) + "))"});
+        } else if (type.kind == ColumnType::Text || type.kind == ColumnType::FixedText
+                   || type.kind == ColumnType::LongText) {
+            const char* typeName = type.kind == ColumnType::Text        ? "VARCHAR"
+                                   : type.kind == ColumnType::FixedText ? "CHAR"
+                                                                        : "LONG VARCHAR";
+            edits_.push_back({t_[end - 1].end, t_[end - 1].end,
+                              " CONSTRAINT " + quoteName(std::string(types::TextMarker) + typeName + ":" + column)
+                                  + " CHECK (typeof(" + std::string(first.text) + ") <> 'blob')"});
         } else if (const std::optional<types::IntegerRange> range = types::integerRange(type.kind)) {
             const char* typeName = type.kind == ColumnType::SmallInt  ? "SMALLINT"
                                    : type.kind == ColumnType::Integer ? "INTEGER"

@@ -158,7 +158,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("BB_TEST_PASSWORD"), password());
         admin({QStringLiteral("add-user"), installation_.serverFolder(), user(), QStringLiteral("--password-env"),
-               QStringLiteral("BB_TEST_PASSWORD")},
+               QStringLiteral("BB_TEST_PASSWORD"), QStringLiteral("--password-cost"), QStringLiteral("minimal")},
               environment);
         admin(QStringList{QStringLiteral("create-schema"), installation_.serverFolder()} + schemas);
         const QString file = installation_.file(QStringLiteral("objects.sql"));

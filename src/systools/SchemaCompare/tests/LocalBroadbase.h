@@ -115,7 +115,7 @@ private:
         const QList<QStringList> steps{
             {QStringLiteral("create-server"), folder},
             {QStringLiteral("add-user"), folder, QString::fromLatin1(User), QStringLiteral("--password-env"),
-             QStringLiteral("QVYX_TEST_BB_PASSWORD")},
+             QStringLiteral("QVYX_TEST_BB_PASSWORD"), QStringLiteral("--password-cost"), QStringLiteral("minimal")},
             {QStringLiteral("create-schema"), folder, QStringLiteral("GENERIC"), QStringLiteral("WHSSAL12")},
             {QStringLiteral("run"), folder, objects},
         };

@@ -22,6 +22,11 @@ int createOwnerFile(const std::filesystem::path& file, int flags);
 // set when a write fails.
 bool writeAll(int fd, std::string_view text);
 
+// Writes all of text to fd, flushes the file to the disk and closes fd, also when a step fails: a
+// file that then takes the place of another, or that marks others as whole, is on the disk first.
+// Returns 0, or the errno of the first step that failed.
+int writeFlushAndClose(int fd, std::string_view text);
+
 // Takes every permission of group and others away from path when this process owns it; leaves
 // anything else (no such file, another owner) as it is.
 void restrictToOwner(const std::filesystem::path& path);

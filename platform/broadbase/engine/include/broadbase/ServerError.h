@@ -26,6 +26,7 @@ enum class Failure {
     ValueTooLong,       // 22001
     OutOfRange,         // 22003
     NotANumber,         // 22018
+    NotAText,           // 22018
     NotADateTime,       // 22007
     DateTimeOverflow,   // 22008
     ColumnCountMismatch,// 21S01
