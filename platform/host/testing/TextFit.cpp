@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "WidgetNames.h"
+
 #include "host/ElidedText.h"
 
 #include <QAbstractItemDelegate>
@@ -75,18 +77,6 @@ bool markedElided(const QObject* object)
 bool scrollsSideways(const QObject* object)
 {
     return object && object->property(host::scrollsSidewaysProperty).toBool();
-}
-
-QString nameOf(const QWidget* widget)
-{
-    const QString name = widget->objectName().isEmpty() ? QStringLiteral("(unnamed)") : widget->objectName();
-    return QString::fromLatin1(widget->metaObject()->className()) + u' ' + name;
-}
-
-// A window by its objectName, or by its class where it has none.
-QString windowNameOf(const QWidget* window)
-{
-    return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
 }
 
 // The part of the widget that its parents, up to the window, leave on the screen; widget coordinates.
