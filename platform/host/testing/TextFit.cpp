@@ -105,9 +105,8 @@ public:
             return;
         if (markedElided(widget))
             return;
+        // A widget that the window cuts off wholly gets no room at all: its texts are cut too.
         const QRect visible = visiblePart(widget, window_);
-        if (visible.isEmpty())
-            return;
         if (const auto* label = qobject_cast<const QLabel*>(widget))
             checkLabel(label, visible);
         else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
