@@ -1,8 +1,9 @@
 #include "frmPreview.h"
 
+#include "WindowEvents.h"
+
 #include "host/Environment.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -11,6 +12,7 @@
 namespace {
 
 using host::twipsToPixels;
+using host::testsupport::processEventsUntil;
 
 TEST(PreviewTest, ShowsTheTextWithAnOkButton)
 {
@@ -50,8 +52,8 @@ TEST(PreviewTest, AtItsMinimumSizeTheButtonAndALineOfTextAreWhole)
     preview.setText("create or replace script \"WHSSAL12\".\"PollGetQuorFiles\" as\r\n// polls\r\n");
     preview.show();
     preview.resize(1, 1);
-    QApplication::processEvents();
-    ASSERT_EQ(preview.size(), preview.minimumSize());
+    ASSERT_TRUE(processEventsUntil([&preview] { return preview.size() == preview.minimumSize(); }))
+        << preview.width() << "x" << preview.height();
     auto* ok = preview.findChild<QPushButton*>("cmdOK");
     EXPECT_TRUE(preview.rect().contains(ok->geometry())) << ok->geometry().x() << "," << ok->geometry().y();
     EXPECT_GE(ok->width(), ok->sizeHint().width());
