@@ -73,11 +73,17 @@ void scrollSideways(QAbstractItemView* list)
 namespace {
 
 // Follows a window's layout: each time the layout has set the window's minimum size, the height
-// needed by wrapped texts at the minimum width is added.
+// needed by wrapped texts at the minimum width is added. What it sets on each of those occasions
+// changes only when the texts' room changes: a setter that asks for a new layout whatever it is
+// given would keep the window laying itself out and painting for as long as it is open.
 class MinimumSizeKeeper : public QObject {
 public:
     explicit MinimumSizeKeeper(QWidget* window) : QObject(window), window_(window)
     {
+        for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+            bar->setUsesScrollButtons(false);
+            bar->setElideMode(Qt::ElideNone);
+        }
         window->installEventFilter(this);
         apply();
     }
@@ -94,10 +100,6 @@ protected:
 private:
     void apply()
     {
-        for (QTabBar* bar : window_->findChildren<QTabBar*>()) {
-            bar->setUsesScrollButtons(false);
-            bar->setElideMode(Qt::ElideNone);
-        }
         QLayout* layout = window_->layout();
         if (!layout)
             return;

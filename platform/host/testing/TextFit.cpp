@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "WidgetNames.h"
+
 #include "host/ElidedText.h"
 
 #include <QAbstractItemDelegate>
@@ -77,18 +79,6 @@ bool scrollsSideways(const QObject* object)
     return object && object->property(host::scrollsSidewaysProperty).toBool();
 }
 
-QString nameOf(const QWidget* widget)
-{
-    const QString name = widget->objectName().isEmpty() ? QStringLiteral("(unnamed)") : widget->objectName();
-    return QString::fromLatin1(widget->metaObject()->className()) + u' ' + name;
-}
-
-// A window by its objectName, or by its class where it has none.
-QString windowNameOf(const QWidget* window)
-{
-    return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
-}
-
 // The part of the widget that its parents, up to the window, leave on the screen; widget coordinates.
 QRect visiblePart(const QWidget* widget, const QWidget* window)
 {
@@ -115,9 +105,8 @@ public:
             return;
         if (markedElided(widget))
             return;
+        // A widget that the window cuts off wholly gets no room at all: its texts are cut too.
         const QRect visible = visiblePart(widget, window_);
-        if (visible.isEmpty())
-            return;
         if (const auto* label = qobject_cast<const QLabel*>(widget))
             checkLabel(label, visible);
         else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))

@@ -23,9 +23,10 @@ struct CutText {
 // widget gives it, by the font's advance of the text plus the style's margins, indicators and icons:
 // labels, push buttons, check boxes, radio buttons, group box titles, tab captions, header sections
 // and the visible rows of item views (lists, trees, tables). A header strip that shows no text at
-// all is listed too. Parts of a widget that a parent cuts off count as missing room. Texts marked
-// with host::elidedTextProperty or host::ElidedTextRole (host/ElidedText.h) are passed by; in a
-// view marked with host::scrollsSidewaysProperty a text needs room in its own row and column only.
+// all is listed too. Parts of a widget that a parent cuts off count as missing room, up to the whole
+// of a widget that lies beyond the window's edges. Texts marked with host::elidedTextProperty or
+// host::ElidedTextRole (host/ElidedText.h) are passed by; in a view marked with
+// host::scrollsSidewaysProperty a text needs room in its own row and column only.
 QList<CutText> textsThatDoNotFit(const QWidget* window);
 
 // For EXPECT_TRUE: success when every text of the window fits, else the list of cut texts. With the

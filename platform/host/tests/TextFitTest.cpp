@@ -117,6 +117,26 @@ TEST(TextFitTest, AParentThatCutsAWidgetOffCutsItsText)
     EXPECT_TRUE(cuts[0].describe().contains("QLabel Label10")) << cuts[0].describe().toStdString();
 }
 
+// A window made smaller than its button, which it places itself, cuts the button off wholly: its
+// caption gets no room at all.
+TEST(TextFitTest, AWidgetTheWindowCutsOffWhollyHasNoRoom)
+{
+    QWidget window;
+    auto* button = new QPushButton("&OK", &window);
+    button->setObjectName("cmdOK");
+    button->setGeometry(10, 60, 110, 25);
+    window.resize(200, 100);
+    window.show();
+    EXPECT_TRUE(allTextsFit(&window));
+
+    window.resize(100, 40);
+    const auto cuts = textsThatDoNotFit(&window);
+    ASSERT_EQ(cuts.size(), 2);
+    EXPECT_EQ(cuts[0].text, "&OK");
+    EXPECT_EQ(cuts[0].given, 0);
+    EXPECT_TRUE(cuts[0].describe().contains("QPushButton cmdOK")) << cuts[0].describe().toStdString();
+}
+
 TEST(TextFitTest, TextsLowerThanTheirFontAreCut)
 {
     QWidget window;

@@ -34,10 +34,10 @@ void fitListToColumns(QTreeView* list, int leastWidth);
 // filled.
 void scrollSideways(QAbstractItemView* list);
 
-// Keeps a window's minimum size at least what its texts need, from now on: its tab bars show every
-// caption whole (they neither shorten captions nor scroll them out of sight, so they ask for room
-// for all of them), and its height is what its wrapped texts need at its smallest width. The window
-// has a layout; the rule follows the layout whenever it changes.
+// Keeps a window's minimum size at least what its texts need, from now on: its tab bars (those it
+// holds when this is called) show every caption whole (they neither shorten captions nor scroll them
+// out of sight, so they ask for room for all of them), and its height is what its wrapped texts need
+// at its smallest width. The window has a layout; the rule follows the layout whenever it changes.
 void keepTextsWholeAtMinimumSize(QWidget* window);
 
 // Makes a text box a password box that shows "*" for every character typed, whatever character

@@ -2,6 +2,7 @@
 
 #include "importlogscan/frmFindErrorsForm.h"
 
+#include "QuietWindow.h"
 #include "TextFit.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 using namespace importlogscan;
 using host::testsupport::allTextsFit;
 using host::testsupport::allTextsFitAtMinimumSize;
+using host::testsupport::goesQuiet;
 using host::testsupport::nameOfLength;
 using importlogscan::testing::TestFiles;
 
@@ -19,8 +21,9 @@ namespace {
 constexpr int nameLength = 50;
 
 // The error viewer, the program's one window, with an import log and a three-digit error count: no
-// text is cut, at the start size and at the minimum size. The log names its tables as the warehouse
-// does, and with schema and table names as long as the warehouse keeps them.
+// text is cut, at the start size and at the minimum size, and left alone it does no work. The log
+// names its tables as the warehouse does, and with schema and table names as long as the warehouse
+// keeps them.
 TEST(WindowTextFitTest, TheErrorViewerShowsItsTextsWhole)
 {
     const QList<std::pair<QByteArray, QByteArray>> names = {
@@ -44,6 +47,7 @@ TEST(WindowTextFitTest, TheErrorViewerShowsItsTextsWhole)
         window.setLogLines(std::move(scan), extent);
         window.setErrorCountText(QStringLiteral("Number of Errors found : 300"));
         QApplication::processEvents();
+        EXPECT_TRUE(goesQuiet(&window));
         EXPECT_TRUE(allTextsFit(&window));
         EXPECT_TRUE(allTextsFitAtMinimumSize(&window));
     }

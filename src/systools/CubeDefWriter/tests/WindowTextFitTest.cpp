@@ -1,10 +1,11 @@
 // The export wizard's window over the demo OLAP server: no text is cut on any of its pages, at its
-// start size and at its minimum size.
+// start size and at its minimum size, and each page left alone does no work.
 #include "TestSupport.h"
 
 #include "cubedefwriter/TQDExportWizard.h"
 
 #include "DemoDocuments.h"
+#include "QuietWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TextFit.h"
 
@@ -15,6 +16,7 @@
 
 using host::testsupport::allTextsFit;
 using host::testsupport::allTextsFitAtMinimumSize;
+using host::testsupport::goesQuiet;
 using host::testsupport::ScriptedMessageBoxes;
 using namespace tqdtest;
 
@@ -47,11 +49,13 @@ void checkEveryPage(const QList<std::pair<QString, QByteArray>>& documents, cons
             wizard.NextButton_Click();
         QApplication::processEvents();
         ASSERT_EQ(wizard.currentTab(), page);
+        EXPECT_TRUE(goesQuiet(&wizard));
         EXPECT_TRUE(allTextsFit(&wizard));
         EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
     }
     wizard.put_progres_message(QStringLiteral("Exporting database '") + database + u'\'');
     wizard.put_progres_message(QStringLiteral("Done"));
+    EXPECT_TRUE(goesQuiet(&wizard));
     EXPECT_TRUE(allTextsFit(&wizard));
     wizard.hide();
 }

@@ -1,10 +1,11 @@
 // The process window over an OLAP server: no text is cut on any of its pages, at its start size and at
-// its minimum size.
+// its minimum size, and each page left alone does no work.
 #include "CubeRefreshForm.h"
 #include "OlapFixture.h"
 
 #include "DemoDocuments.h"
 
+#include "QuietWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TextFit.h"
 #include "host/ProgressList.h"
@@ -19,6 +20,7 @@ using namespace cuberefresh;
 using namespace cuberefresh::test;
 using host::testsupport::allTextsFit;
 using host::testsupport::allTextsFitAtMinimumSize;
+using host::testsupport::goesQuiet;
 using host::testsupport::ScriptedMessageBoxes;
 
 namespace {
@@ -51,6 +53,7 @@ void checkEveryPage(const QList<std::pair<QString, QByteArray>>& documents, cons
             form.NextButton_Click();
         QApplication::processEvents();
         ASSERT_EQ(tabs->currentIndex(), page);
+        EXPECT_TRUE(goesQuiet(&form));
         EXPECT_TRUE(allTextsFit(&form));
         EXPECT_TRUE(allTextsFitAtMinimumSize(&form));
     }
@@ -58,6 +61,7 @@ void checkEveryPage(const QList<std::pair<QString, QByteArray>>& documents, cons
     form.put_progres_message(stampText + QStringLiteral("Processing cube '") + cube + u'\'');
     form.put_progres_message(stampText + QStringLiteral("Processing cubes and dimensions finished"));
     form.findChild<host::ProgressList*>()->showLatest();
+    EXPECT_TRUE(goesQuiet(&form));
     EXPECT_TRUE(allTextsFit(&form));
     form.hide();
 }

@@ -6,7 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int buttonWidth = 1700;   // twips
@@ -36,8 +40,19 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
     // Esc closes the window too: the button is its cancel button as well.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    setMinimumSize(leastSize());
     resize(host::twipsToPixels(9600), host::twipsToPixels(6000));
     Form_Resize(host::pixelsToTwips(width()), host::pixelsToTwips(height()));
+}
+
+// The smallest window that still shows the button whole between its margins, and above it one line
+// of the text whole, with the sideways scroll bar that a line wider than the box brings.
+QSize frmPreview::leastSize() const
+{
+    const int textMargins = int(std::ceil(txtPreview->document()->documentMargin())) + txtPreview->frameWidth();
+    const int scrollBar = txtPreview->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, txtPreview);
+    const int oneLine = txtPreview->fontMetrics().lineSpacing() + 2 * textMargins + scrollBar;
+    return {host::twipsToPixels(buttonWidth + 2 * margin), host::twipsToPixels(belowText) + oneLine};
 }
 
 void frmPreview::setText(const QString& text)

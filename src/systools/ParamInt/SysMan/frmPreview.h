@@ -6,7 +6,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // Shows a generated statement text, such as the script a cluster or the time dimension would get.
-// Sizable: the text fills the window above a centred OK button.
+// Sizable, down to the size that keeps the OK button and one line of the text whole: the text fills
+// the window above a centred OK button.
 class frmPreview : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QSize leastSize() const;
+
     QPlainTextEdit* txtPreview;
     QPushButton* cmdOK;
 };

@@ -7,6 +7,7 @@
 #include "frmSchemas.h"
 #include "frmScripts.h"
 
+#include "QuietWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TemporaryRegistry.h"
 #include "TextFit.h"
@@ -21,6 +22,7 @@
 
 using host::testsupport::allTextsFit;
 using host::testsupport::allTextsFitAtMinimumSize;
+using host::testsupport::goesQuiet;
 using host::testsupport::nameOfLength;
 using host::testsupport::pathOfLength;
 using host::testsupport::usersPathLength;
@@ -68,6 +70,7 @@ protected:
                 wizard.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
             settle();
             ASSERT_EQ(tabs->currentIndex(), page);
+            EXPECT_TRUE(goesQuiet(&wizard));
             EXPECT_TRUE(allTextsFit(&wizard));
             EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
         }
@@ -86,16 +89,19 @@ protected:
         side->findChild<QRadioButton*>(QStringLiteral("optBBExport"))->click();
         side->findChild<QLineEdit*>(QStringLiteral("txtBBServer"))->setText(server);
         settle();
+        EXPECT_TRUE(goesQuiet(&wizard));
         EXPECT_TRUE(allTextsFit(&wizard));
         EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
         side->findChild<QPushButton*>(QStringLiteral("cmdAdvanced"))->click();
         settle();
+        EXPECT_TRUE(goesQuiet(&wizard));
         EXPECT_TRUE(allTextsFit(&wizard));
         EXPECT_TRUE(allTextsFitAtMinimumSize(&wizard));
         side->findChild<QPushButton*>(QStringLiteral("cmdAdvanced"))->click();
     }
 
-    // Every window of the comparison program at its start size and at its minimum size: no text is cut.
+    // Every window of the comparison program at its start size and at its minimum size: no text is cut;
+    // and shown and left alone, each does no work beyond the status bar's refresh.
     void checkEveryWindow()
     {
         ScriptedMessageBoxes boxes;
@@ -107,6 +113,7 @@ protected:
                  frmMain window;
                  window.show();
                  settle();
+                 EXPECT_TRUE(goesQuiet(&window, {QStringLiteral("Timer1")}));
                  EXPECT_TRUE(allTextsFit(&window));
                  EXPECT_TRUE(allTextsFitAtMinimumSize(&window));
                  window.hide();
@@ -118,6 +125,7 @@ protected:
                        QStringLiteral("Getting script \"WHSSAL12\".\"PollGetQuorFiles\""), QStringLiteral("Comparing scripts")}) {
                      ShowWait(message);
                      settle();
+                     EXPECT_TRUE(goesQuiet(&WaitWindow())) << message.toStdString();
                      EXPECT_TRUE(allTextsFit(&WaitWindow())) << message.toStdString();
                      EXPECT_TRUE(allTextsFitAtMinimumSize(&WaitWindow())) << message.toStdString();
                  }

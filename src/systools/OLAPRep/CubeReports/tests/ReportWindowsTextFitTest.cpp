@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "DemoDocuments.h"
+#include "QuietWindow.h"
 #include "TextFit.h"
 
 #include "cubereports/MetaSelCube.h"
@@ -14,6 +15,7 @@
 
 using host::testsupport::allTextsFit;
 using host::testsupport::allTextsFitAtMinimumSize;
+using host::testsupport::goesQuiet;
 using namespace cubereports;
 
 namespace {
@@ -24,7 +26,7 @@ constexpr int olapNameLength = 50;
 // The report windows of the console over the demo OLAP server, whose names are the demo's own: the
 // start window, the selection dialog of each report on both of its tabs, and the progress window
 // with the longest status the reports show. No text is cut at the windows' start sizes, nor at their
-// minimum sizes.
+// minimum sizes; and shown and left alone, no window does any work.
 class ReportWindowsTextFitTest : public reportstest::ReportTest {
 protected:
     ReportWindowsTextFitTest()
@@ -40,6 +42,7 @@ protected:
             frmMain start;
             start.show();
             QApplication::processEvents();
+            EXPECT_TRUE(goesQuiet(&start));
             EXPECT_TRUE(allTextsFit(&start));
             EXPECT_TRUE(allTextsFitAtMinimumSize(&start));
             start.hide();
@@ -50,6 +53,7 @@ protected:
             progress.show();
             progress.Status(QStringLiteral("Opening database: Retail & Trade\r\nThis may take a while"));
             QApplication::processEvents();
+            EXPECT_TRUE(goesQuiet(&progress));
             EXPECT_TRUE(allTextsFit(&progress));
             EXPECT_TRUE(allTextsFitAtMinimumSize(&progress));
             progress.Status(QStringLiteral("Retrieving Dimension information"));
@@ -73,6 +77,7 @@ protected:
                     SCOPED_TRACE(tab);
                     tabs->setCurrentIndex(tab);
                     QApplication::processEvents();
+                    EXPECT_TRUE(goesQuiet(&form));
                     EXPECT_TRUE(allTextsFit(&form));
                     EXPECT_TRUE(allTextsFitAtMinimumSize(&form));
                     ++checked;

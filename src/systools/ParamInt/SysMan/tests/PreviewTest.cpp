@@ -1,14 +1,18 @@
 #include "frmPreview.h"
 
+#include "WindowEvents.h"
+
 #include "host/Environment.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
 
 using host::twipsToPixels;
+using host::testsupport::processEventsUntil;
 
 TEST(PreviewTest, ShowsTheTextWithAnOkButton)
 {
@@ -38,6 +42,26 @@ TEST(PreviewTest, AtItsStartSizeTheButtonHasNoEmptyStripBelowIt)
     const int below = preview.height() - ok->geometry().bottom() - 1;
     EXPECT_EQ(above, twipsToPixels(105));
     EXPECT_EQ(below, above);
+}
+
+// Made as small as the user can make it, with a statement wider than the window, the window still
+// shows its button whole and one line of the statement whole above it.
+TEST(PreviewTest, AtItsMinimumSizeTheButtonAndALineOfTextAreWhole)
+{
+    frmPreview preview;
+    preview.setText("create or replace script \"WHSSAL12\".\"PollGetQuorFiles\" as\r\n// polls\r\n");
+    preview.show();
+    preview.resize(1, 1);
+    ASSERT_TRUE(processEventsUntil([&preview] { return preview.size() == preview.minimumSize(); }))
+        << preview.width() << "x" << preview.height();
+    auto* ok = preview.findChild<QPushButton*>("cmdOK");
+    EXPECT_TRUE(preview.rect().contains(ok->geometry())) << ok->geometry().x() << "," << ok->geometry().y();
+    EXPECT_GE(ok->width(), ok->sizeHint().width());
+    auto* text = preview.findChild<QPlainTextEdit*>("txtPreview");
+    const QRect firstLine = text->cursorRect(QTextCursor(text->document()));
+    EXPECT_GE(firstLine.top(), 0);
+    EXPECT_LE(firstLine.bottom(), text->viewport()->height() - 1)
+        << "the line needs " << firstLine.bottom() + 1 << " px, the box shows " << text->viewport()->height();
 }
 
 TEST(PreviewTest, ResizingKeepsTheTextAboveACentredButton)

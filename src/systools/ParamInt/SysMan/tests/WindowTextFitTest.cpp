@@ -12,6 +12,7 @@
 
 #include "ParameterWindowTestSupport.h"
 
+#include "QuietWindow.h"
 #include "ScriptedMessageBoxes.h"
 #include "TemporaryRegistry.h"
 #include "TextFit.h"
@@ -32,6 +33,7 @@
 
 using host::testsupport::allTextsFit;
 using host::testsupport::allTextsFitAtMinimumSize;
+using host::testsupport::goesQuiet;
 using host::testsupport::nameOfLength;
 using host::testsupport::pathOfLength;
 using host::testsupport::ScriptedMessageBoxes;
@@ -109,7 +111,8 @@ protected:
         return window;
     }
 
-    // Every window of the console, at its start size and at its minimum size: no text is cut.
+    // Every window of the console, at its start size and at its minimum size: no text is cut; and
+    // shown and left alone, it does no work.
     void checkEveryWindow()
     {
         TemporaryRegistry registry(TemporaryRegistry::installation("1.2"));
@@ -171,6 +174,7 @@ protected:
         for (const auto& [name, open] : windows) {
             SCOPED_TRACE(name);
             const std::unique_ptr<QWidget> window = open();
+            EXPECT_TRUE(goesQuiet(window.get()));
             EXPECT_TRUE(allTextsFit(window.get()));
             EXPECT_TRUE(allTextsFitAtMinimumSize(window.get()));
             window->close();
