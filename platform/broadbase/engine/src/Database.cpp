@@ -144,6 +144,16 @@ int Database::step(sqlite3_stmt* stmt)
     return rc;
 }
 
+int Database::stepTranslated(sqlite3_stmt* stmt, bool& stale)
+{
+    steppingTranslated_ = true;
+    translationStale_ = false;
+    const int rc = step(stmt);
+    steppingTranslated_ = false;
+    stale = translationStale_;
+    return rc;
+}
+
 void Database::exec(const char* sql)
 {
     Internal internal(*this);
@@ -207,6 +217,11 @@ int Database::authorize(void* self, int action, const char* a1, const char* a2, 
     auto* db = static_cast<Database*>(self);
     if (db->internalDepth_ > 0)
         return SQLITE_OK;
+    if (db->steppingTranslated_) {
+        // a client's statement is being compiled again while it runs: the tables changed
+        db->translationStale_ = true;
+        return SQLITE_DENY;
+    }
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_FUNCTION:
