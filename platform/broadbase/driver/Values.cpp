@@ -170,7 +170,7 @@ Decimal asDecimal(broadbase::Statement& s, int col)
 std::string_view textOf(broadbase::Statement& s, int col, ValueType type, std::string& storage)
 {
     if (type == ValueType::Text || type == ValueType::Null || !isExact(s.column(col).type))
-        return s.text(col);
+        return s.text(col, type);
     const Decimal value = asDecimal(s, col);
     storage = value.rounded(std::max(value.scale(), s.column(col).type.scale)).text();
     return storage;
@@ -354,7 +354,7 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
             break;
         }
         case SQL_C_BINARY:
-            rc = putBytes(stmt.diag, s.text(col), offset, target, bufferLength, indicator, 0, 1, complete);
+            rc = putBytes(stmt.diag, s.text(col, valueType), offset, target, bufferLength, indicator, 0, 1, complete);
             break;
         case SQL_C_SSHORT:
         case SQL_C_SHORT: rc = putInteger<SQLSMALLINT>(stmt.diag, s, col, target, indicator); break;

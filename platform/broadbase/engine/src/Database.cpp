@@ -83,7 +83,9 @@ std::optional<ServerError> valueError(std::string_view message)
 Database::Database(const std::filesystem::path& file, bool create, int busyTimeoutMs)
 {
     files::restrictServerToOwner(file);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread at a time uses a connection: the driver locks a connection (and its session) for
+    // each call, and the tools have one thread. The storage need not lock each of its own calls.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";

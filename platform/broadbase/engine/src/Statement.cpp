@@ -399,9 +399,13 @@ ValueType Statement::type(int column) const
 
 std::string_view Statement::text(int column) const
 {
+    return text(column, type(column));
+}
+
+std::string_view Statement::text(int column, ValueType type) const
+{
     // For a blob the bytes themselves; text() then bytes() is the order that keeps both valid.
-    const void* data = sqlite3_column_type(stmt_, column) == SQLITE_BLOB ? sqlite3_column_blob(stmt_, column)
-                                                                         : sqlite3_column_text(stmt_, column);
+    const void* data = type == ValueType::Blob ? sqlite3_column_blob(stmt_, column) : sqlite3_column_text(stmt_, column);
     const int size = sqlite3_column_bytes(stmt_, column);
     return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
 }

@@ -87,6 +87,8 @@ public:
     bool fetch();
     ValueType type(int column) const;
     std::string_view text(int column) const;
+    // The same for a value whose type the caller has asked for already.
+    std::string_view text(int column, ValueType type) const;
     long long integer(int column) const;
     double real(int column) const;
 
