@@ -10,5 +10,5 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/../../scripts/bootstrap" libsqliteodbc python3-pyodbc
 source "$here/../build-bench.sh"
-bench=$(bench_build broadbase-fetch-bench "platform/broadbase" "${QVYX_BUILD:-}")
+bench=$(bench_build broadbase-fetch-bench "platform/host;platform/broadbase" "${QVYX_BUILD:-}")
 exec "$bench" "${1:-200000}" "${2:-5}" /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so "$here/pyodbc-fetch.py"
