@@ -12,8 +12,9 @@ bench_build() {
   if [[ -z $build ]]; then
     build=$root/build-bench-$target
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVYX_BENCH=ON \
-      -DQVYX_COMPONENTS="$components" >/dev/null
+      -DQVYX_COMPONENTS="$components" >/dev/null || return
   fi
-  cmake --build "$build" --target "$target" "$@" -j4 >/dev/null
+  # the caller runs this in a command substitution, where a failure does not end the script by itself
+  cmake --build "$build" --target "$target" "$@" -j4 >/dev/null || return
   echo "$build/bin/$target"
 }

@@ -1,14 +1,16 @@
 // Fetches the same 200,000 rows of four text columns through unixODBC from a Broadbase server and from
 // an SQLite database through Debian's SQLite ODBC driver, with the same client code, and prints the
-// best time of several runs for each and their ratio.
+// best time of several runs for each and their ratio: bound SQL_C_CHAR columns, SQLGetData with
+// SQL_C_CHAR and with SQL_C_WCHAR, and pyodbc's fetchall (which reads texts as SQL_C_WCHAR).
 //
-// Usage: broadbase-fetch-bench [ROWS] [RUNS] [SQLITE_DRIVER]
+// Usage: broadbase-fetch-bench [ROWS] [RUNS] [SQLITE_DRIVER] [PYODBC_SCRIPT]
 #include "DataSourceFiles.h"
 #include "TestServer.h"
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -86,54 +88,82 @@ public:
         SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     }
 
-    // Runs the query and reads every row; returns the rows and the bytes read.
-    std::pair<long, long> fetchAll(bool bound)
+    enum class Reading { BoundChar, GetChar, GetWide };
+
+    // Runs the query and reads every row; returns the rows and the characters read.
+    std::pair<long, long> fetchAll(Reading reading)
     {
         SQLHSTMT s;
         SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &s);
-        check(SQLExecDirect(s, (SQLCHAR*)"SELECT C1, C2, C3, C4 FROM BENCH_ROWS", SQL_NTS), SQL_HANDLE_STMT, s,
-              "select");
+        check(SQLExecDirect(s, (SQLCHAR*)Query, SQL_NTS), SQL_HANDLE_STMT, s, "select");
         char values[4][64];
+        SQLWCHAR wide[4][64];
         SQLLEN indicators[4] = {};
-        if (bound) {
+        if (reading == Reading::BoundChar) {
             for (SQLUSMALLINT c = 0; c < 4; ++c)
                 SQLBindCol(s, c + 1, SQL_C_CHAR, values[c], sizeof values[c], &indicators[c]);
         }
         long rows = 0;
-        long bytes = 0;
+        long characters = 0;
         SQLRETURN rc;
         while ((rc = SQLFetch(s)) != SQL_NO_DATA) {
             check(rc, SQL_HANDLE_STMT, s, "fetch");
             for (SQLUSMALLINT c = 0; c < 4; ++c) {
-                if (!bound)
+                if (reading == Reading::GetChar)
                     check(SQLGetData(s, c + 1, SQL_C_CHAR, values[c], sizeof values[c], &indicators[c]),
                           SQL_HANDLE_STMT, s, "get data");
-                bytes += indicators[c];
+                if (reading == Reading::GetWide) {
+                    check(SQLGetData(s, c + 1, SQL_C_WCHAR, wide[c], sizeof wide[c], &indicators[c]),
+                          SQL_HANDLE_STMT, s, "get data");
+                    indicators[c] /= sizeof(SQLWCHAR);
+                }
+                characters += indicators[c];
             }
             ++rows;
         }
         SQLFreeHandle(SQL_HANDLE_STMT, s);
-        return {rows, bytes};
+        return {rows, characters};
     }
+
+    static constexpr const char* Query = "SELECT C1, C2, C3, C4 FROM BENCH_ROWS";
 
 private:
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
 };
 
-double bestSeconds(Client& client, bool bound, int runs, long expectedRows, long& bytes)
+double bestSeconds(Client& client, Client::Reading reading, int runs, long expectedRows, long& characters)
 {
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {
         const Clock::time_point start = Clock::now();
-        const auto [rows, read] = client.fetchAll(bound);
+        const auto [rows, read] = client.fetchAll(reading);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (rows != expectedRows)
             throw std::runtime_error("fetched " + std::to_string(rows) + " rows");
-        bytes = read;
+        characters = read;
         best = std::min(best, seconds);
     }
     return best;
+}
+
+// pyodbc's fetchall of the query from both data sources, run by the script (in the system's Python,
+// which its first line names): the best seconds of each.
+std::array<double, 2> pyodbcSeconds(const std::string& script, int runs, long rows,
+                                    const std::array<std::string, 2>& connectionStrings)
+{
+    std::string command = "'" + script + "' " + std::to_string(runs) + " " + std::to_string(rows) + " '"
+                          + Client::Query + "'";
+    for (const std::string& connection : connectionStrings)
+        command += " '" + connection + "'";
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr)
+        throw std::runtime_error("cannot run " + script);
+    std::array<double, 2> seconds{};
+    const int read = std::fscanf(output, "%lf %lf", &seconds[0], &seconds[1]);
+    if (pclose(output) != 0 || read != 2)
+        throw std::runtime_error("the pyodbc benchmark failed");
+    return seconds;
 }
 
 } // namespace
@@ -143,6 +173,7 @@ int main(int argc, char** argv)
     const long rows = argc > 1 ? std::stol(argv[1]) : 200000;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
     const std::string sqliteDriver = argc > 3 ? argv[3] : "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+    const std::string pyodbcScript = argc > 4 ? argv[4] : PYODBC_FETCH_SCRIPT;
     try {
         // The Broadbase server, its data source and the configuration folder of this process.
         broadbase::testing::TestServer server;
@@ -157,21 +188,47 @@ int main(int argc, char** argv)
         broadbaseClient.load(rows);
         sqliteClient.load(rows);
 
-        long bbBytes = 0, sqBytes = 0;
-        const double bbBound = bestSeconds(broadbaseClient, true, runs, rows, bbBytes);
-        const double sqBound = bestSeconds(sqliteClient, true, runs, rows, sqBytes);
-        const double bbGet = bestSeconds(broadbaseClient, false, runs, rows, bbBytes);
-        const double sqGet = bestSeconds(sqliteClient, false, runs, rows, sqBytes);
-        if (bbBytes != sqBytes)
-            throw std::runtime_error("the drivers read different data");
+        struct Measure {
+            const char* title;
+            double goal;
+            double broadbase = 0;
+            double sqlite = 0;
+        };
+        std::array<Measure, 4> measures = {{{"SQLBindCol CHAR", 1.2},
+                                            {"SQLGetData CHAR", 1.2},
+                                            {"SQLGetData WCHAR", 1.0},
+                                            {"pyodbc fetchall", 0.9}}};
+        // the readings of the measures in C, in the same order
+        const Client::Reading readings[] = {Client::Reading::BoundChar, Client::Reading::GetChar,
+                                            Client::Reading::GetWide};
+        long characters = 0;
+        for (std::size_t m = 0; m < std::size(readings); ++m) {
+            long bbCharacters = 0, sqCharacters = 0;
+            measures[m].broadbase = bestSeconds(broadbaseClient, readings[m], runs, rows, bbCharacters);
+            measures[m].sqlite = bestSeconds(sqliteClient, readings[m], runs, rows, sqCharacters);
+            if (bbCharacters != sqCharacters)
+                throw std::runtime_error("the drivers read different data");
+            characters = bbCharacters;
+        }
+        const std::array<double, 2> pyodbc =
+            pyodbcSeconds(pyodbcScript, runs, rows,
+                          {"DSN=" + server.dataSource() + ";UID=ADMIN;PWD=secret", "DSN=BENCH_SQLITE"});
+        measures[3].broadbase = pyodbc[0];
+        measures[3].sqlite = pyodbc[1];
 
-        std::printf("Fetching %ld rows of 4 text columns (%ld bytes) through unixODBC, best of %d runs\n", rows,
-                    bbBytes, runs);
-        std::printf("%-22s %16s %16s\n", "", "SQLBindCol", "SQLGetData");
-        std::printf("%-22s %14.3f s %14.3f s\n", "Broadbase driver", bbBound, bbGet);
-        std::printf("%-22s %14.3f s %14.3f s\n", "SQLite ODBC driver", sqBound, sqGet);
-        std::printf("%-22s %16.2f %16.2f\n", "ratio Broadbase/SQLite", bbBound / sqBound, bbGet / sqGet);
-        std::printf("goal: ratio at most 1.20\n");
+        std::printf("Fetching %ld rows of 4 text columns (%ld characters) through unixODBC, best of %d runs\n", rows,
+                    characters, runs);
+        const auto line = [&](const char* label, auto cell) {
+            std::printf("%-24s", label);
+            for (const Measure& m : measures)
+                cell(m);
+            std::printf("\n");
+        };
+        line("", [](const Measure& m) { std::printf(" %18s", m.title); });
+        line("Broadbase driver", [](const Measure& m) { std::printf(" %16.3f s", m.broadbase); });
+        line("SQLite ODBC driver", [](const Measure& m) { std::printf(" %16.3f s", m.sqlite); });
+        line("ratio Broadbase/SQLite", [](const Measure& m) { std::printf(" %18.2f", m.broadbase / m.sqlite); });
+        line("goal: ratio at most", [](const Measure& m) { std::printf(" %18.2f", m.goal); });
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "broadbase-fetch-bench: %s\n", e.what());

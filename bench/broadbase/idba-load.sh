@@ -11,7 +11,7 @@ statements=${1:-10000}
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../build-bench.sh"
-idba=$(bench_build idba "platform/broadbase" "${QVYX_BUILD:-}" --target bbadmin)
+idba=$(bench_build idba "platform/host;platform/broadbase" "${QVYX_BUILD:-}" --target bbadmin)
 bin=$(dirname "$idba")
 command -v sqlite3 >/dev/null || { echo "the sqlite3 shell is needed (apt-get install sqlite3)" >&2; exit 1; }
 

@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
 # Builds and runs the fetch benchmark of the Broadbase ODBC driver against Debian's SQLite ODBC
-# driver, and prints both times and their ratio.
+# driver, and prints both times and their ratio: bound and SQLGetData reading in C, and pyodbc's
+# fetchall. Installs the SQLite ODBC driver and pyodbc first when they are missing (as root or
+# through sudo).
 #   bench/broadbase/run.sh [ROWS] [RUNS]      (defaults: 200000 rows, best of 5 runs)
 # QVYX_BUILD names a build folder that already holds the benchmark (configured with QVYX_BENCH=ON);
-# without it the benchmark gets a build of its own in build-bench-broadbase.
+# without it the benchmark gets a build of its own in build-bench-broadbase-fetch-bench.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-if [[ -n ${QVYX_BUILD:-} ]]; then
-  build=$QVYX_BUILD
-else
-  build=$root/build-bench-broadbase
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVYX_BENCH=ON \
-    -DQVYX_COMPONENTS="platform/broadbase" >/dev/null
-fi
-cmake --build "$build" --target broadbase-fetch-bench -j4 >/dev/null
-exec "$build/bin/broadbase-fetch-bench" "$@"
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/bootstrap" libsqliteodbc python3-pyodbc
+source "$here/../build-bench.sh"
+bench=$(bench_build broadbase-fetch-bench "platform/host;platform/broadbase" "${QVYX_BUILD:-}")
+exec "$bench" "${1:-200000}" "${2:-5}" /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so "$here/pyodbc-fetch.py"

@@ -129,9 +129,9 @@ struct Statement : Handle {
 
     // The piece of a long value that SQLGetData hands out next.
     SQLUSMALLINT pieceColumn = 0;
-    std::size_t pieceOffset = 0;
+    std::size_t pieceOffset = 0; // bytes handed out (of the UTF-8 text, for wide pieces)
     bool pieceDone = false;
-    std::u16string pieceWide; // the value as UTF-16 while it is read in wide pieces
+    char16_t pieceLowHalf = 0;   // wide pieces: the low half of a pair whose high half ended the last piece
 
     // Attributes
     SQLULEN maxRows = 0;
@@ -150,7 +150,7 @@ struct Statement : Handle {
         pieceColumn = 0;
         pieceOffset = 0;
         pieceDone = false;
-        pieceWide.clear();
+        pieceLowHalf = 0;
     }
     void closeCursor()
     {

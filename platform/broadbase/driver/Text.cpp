@@ -2,6 +2,8 @@
 
 #include "host/Utf8.h"
 
+#include <cstdint>
+
 namespace bbodbc::text {
 
 std::string fromAnsi(const SQLCHAR* text, SQLLEN length)
@@ -35,24 +37,96 @@ std::string fromWide(const SQLWCHAR* text, SQLLEN length)
     return toUtf8(wide);
 }
 
+namespace {
+
+char32_t codePointAt(std::string_view utf8, std::size_t at, std::size_t& length)
+{
+    return host::utf8::decodeAt(utf8, at, length).value_or(U'\uFFFD');
+}
+
+bool allAscii(std::uint64_t eightBytes)
+{
+    return (eightBytes & 0x8080808080808080ULL) == 0;
+}
+
+} // namespace
+
 std::u16string toUtf16(std::string_view utf8)
 {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t length = 1;
-        // a broken sequence gives one replacement character for its first byte
-        char32_t cp = host::utf8::decodeAt(utf8, i, length).value_or(U'\uFFFD');
-        i += length;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
+    std::u16string out(utf16Length(utf8, {}), u'\0');
+    Utf16Position position;
+    putUtf16(utf8, position, reinterpret_cast<char*>(out.data()), out.size());
     return out;
+}
+
+std::size_t utf16Length(std::string_view utf8, Utf16Position from)
+{
+    std::size_t units = from.lowHalf != 0 ? 1 : 0;
+    for (std::size_t i = from.at; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++units;
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        units += codePointAt(utf8, i, length) >= 0x10000 ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+std::size_t putUtf16(std::string_view utf8, Utf16Position& position, char* out, std::size_t room)
+{
+    std::size_t written = 0;
+    const auto put = [&](char32_t unit) {
+        const auto half = static_cast<char16_t>(unit);
+        std::memcpy(out + written * sizeof half, &half, sizeof half);
+        ++written;
+    };
+    if (position.lowHalf != 0 && room > 0) {
+        put(position.lowHalf);
+        position.lowHalf = 0;
+    }
+    const char* bytes = utf8.data();
+    const std::size_t size = utf8.size();
+    std::size_t i = position.at;
+    while (written < room && i < size) {
+        // runs of ASCII go eight characters at a time
+        while (size - i >= 8 && room - written >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes + i, sizeof eight);
+            if (!allAscii(eight))
+                break;
+            char16_t units[8];
+            for (int k = 0; k < 8; ++k)
+                units[k] = static_cast<unsigned char>(bytes[i + k]);
+            std::memcpy(out + written * sizeof(char16_t), units, sizeof units);
+            written += 8;
+            i += 8;
+        }
+        if (written == room || i == size)
+            break;
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            put(static_cast<unsigned char>(bytes[i++]));
+            continue;
+        }
+        std::size_t length = 1;
+        char32_t cp = codePointAt(utf8, i, length);
+        i += length;
+        if (cp < 0x10000) {
+            put(cp);
+            continue;
+        }
+        cp -= 0x10000;
+        put(0xD800 + (cp >> 10));
+        const auto low = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        if (written < room)
+            put(low);
+        else
+            position.lowHalf = low;
+    }
+    position.at = i;
+    return written;
 }
 
 std::string toUtf8(std::u16string_view utf16)

@@ -14,6 +14,20 @@ std::string fromWide(const SQLWCHAR* text, SQLLEN length);
 std::u16string toUtf16(std::string_view utf8);
 std::string toUtf8(std::u16string_view utf16);
 
+// How far a UTF-8 text has gone out as UTF-16: the byte where the next character begins, and the
+// low half of a surrogate pair whose high half went out last (0: none).
+struct Utf16Position {
+    std::size_t at = 0;
+    char16_t lowHalf = 0;
+    bool atStart() const { return at == 0 && lowHalf == 0; }
+};
+// The UTF-16 units of utf8 from `from` on.
+std::size_t utf16Length(std::string_view utf8, Utf16Position from);
+// Writes at most `room` UTF-16 units of utf8 from `position` on to out (which needs no alignment)
+// and moves position past them; a pair that does not fit whole is cut between its halves. Returns
+// the units written. A broken UTF-8 sequence gives one replacement character for its first byte.
+std::size_t putUtf16(std::string_view utf8, Utf16Position& position, char* out, std::size_t room);
+
 void checkBufferLength(SQLLEN bufferLength);
 void warnTruncated(Diagnostics& diag);
 

@@ -68,6 +68,49 @@ SQLRETURN putBytes(Diagnostics& diag, std::string_view value, std::size_t* offse
     return SQL_SUCCESS;
 }
 
+// The same for a text in a wide buffer: the UTF-8 text from *piece on (from its start when piece is
+// null) goes out as UTF-16 straight into the target, whole characters of it up to the last unit
+// before the terminator (a surrogate pair may be cut between its halves). The lengths count bytes of
+// UTF-16; the first uncutUnits units must fit whole.
+SQLRETURN putWideText(Diagnostics& diag, std::string_view utf8, text::Utf16Position* piece, SQLPOINTER target,
+                      SQLLEN bufferLength, SQLLEN* indicator, bool& complete, std::size_t uncutUnits = 0)
+{
+    constexpr std::size_t unit = sizeof(SQLWCHAR);
+    text::Utf16Position whole;
+    text::Utf16Position& position = piece != nullptr ? *piece : whole;
+    complete = true;
+    const std::size_t capacity = bufferLength < 0 ? 0 : static_cast<std::size_t>(bufferLength);
+    const bool roomForAllUncut = !position.atStart() || uncutUnits == 0
+                                 || (capacity >= unit && uncutUnits <= (capacity - unit) / unit);
+    if (target == nullptr || bufferLength < 0 || !roomForAllUncut || capacity < unit) {
+        const std::size_t remaining = text::utf16Length(utf8, position);
+        if (indicator != nullptr)
+            *indicator = static_cast<SQLLEN>(remaining * unit);
+        if (target == nullptr)
+            return SQL_SUCCESS;
+        if (bufferLength < 0)
+            throw OdbcError("HY090", "Invalid string or buffer length");
+        if (!roomForAllUncut)
+            outOfRange();
+        if (remaining == 0)
+            return SQL_SUCCESS;
+        text::warnTruncated(diag);
+        complete = false;
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    auto* out = static_cast<char*>(target);
+    const std::size_t written = text::putUtf16(utf8, position, out, (capacity - unit) / unit);
+    std::memset(out + written * unit, 0, unit);
+    const bool cut = position.at < utf8.size() || position.lowHalf != 0;
+    if (indicator != nullptr)
+        *indicator = static_cast<SQLLEN>((written + (cut ? text::utf16Length(utf8, position) : 0)) * unit);
+    if (!cut)
+        return SQL_SUCCESS;
+    text::warnTruncated(diag);
+    complete = false;
+    return SQL_SUCCESS_WITH_INFO;
+}
+
 std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -127,7 +170,7 @@ Decimal asDecimal(broadbase::Statement& s, int col)
 std::string_view textOf(broadbase::Statement& s, int col, ValueType type, std::string& storage)
 {
     if (type == ValueType::Text || type == ValueType::Null || !isExact(s.column(col).type))
-        return s.text(col);
+        return s.text(col, type);
     const Decimal value = asDecimal(s, col);
     storage = value.rounded(std::max(value.scale(), s.column(col).type.scale)).text();
     return storage;
@@ -297,21 +340,21 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
             break;
         }
         case SQL_C_WCHAR: {
-            std::u16string local;
-            std::u16string& wide = piecewise ? stmt.pieceWide : local;
-            std::size_t whole = 0;
-            if (!piecewise || stmt.pieceOffset == 0) {
-                const std::string_view text = textOf(s, col, valueType, exactText);
-                wide = text::toUtf16(text);
-                whole = wholePartLength(s, col, valueType, text) * sizeof(SQLWCHAR); // a number is ASCII
+            const std::string_view text = textOf(s, col, valueType, exactText);
+            text::Utf16Position piece;
+            if (piecewise)
+                piece = {stmt.pieceOffset, stmt.pieceLowHalf};
+            const std::size_t whole = piece.atStart() ? wholePartLength(s, col, valueType, text) : 0; // ASCII
+            rc = putWideText(stmt.diag, text, piecewise ? &piece : nullptr, target, bufferLength, indicator, complete,
+                             whole);
+            if (piecewise) {
+                stmt.pieceOffset = piece.at;
+                stmt.pieceLowHalf = piece.lowHalf;
             }
-            const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
-            rc = putBytes(stmt.diag, bytes, offset, target, bufferLength, indicator, sizeof(SQLWCHAR),
-                          sizeof(SQLWCHAR), complete, whole);
             break;
         }
         case SQL_C_BINARY:
-            rc = putBytes(stmt.diag, s.text(col), offset, target, bufferLength, indicator, 0, 1, complete);
+            rc = putBytes(stmt.diag, s.text(col, valueType), offset, target, bufferLength, indicator, 0, 1, complete);
             break;
         case SQL_C_SSHORT:
         case SQL_C_SHORT: rc = putInteger<SQLSMALLINT>(stmt.diag, s, col, target, indicator); break;

@@ -84,7 +84,9 @@ std::optional<ServerError> valueError(std::string_view message)
 Database::Database(const std::filesystem::path& file, bool create, int busyTimeoutMs)
 {
     files::restrictServerToOwner(file);
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread at a time uses a connection: the driver locks a connection (and its session) for
+    // each call, and the tools have one thread. The storage need not lock each of its own calls.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -142,6 +144,16 @@ int Database::step(sqlite3_stmt* stmt)
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
         rc = sqlite3_step(stmt);
     }
+    return rc;
+}
+
+int Database::stepTranslated(sqlite3_stmt* stmt, bool& stale)
+{
+    steppingTranslated_ = true;
+    translationStale_ = false;
+    const int rc = step(stmt);
+    steppingTranslated_ = false;
+    stale = translationStale_;
     return rc;
 }
 
@@ -208,6 +220,11 @@ int Database::authorize(void* self, int action, const char* a1, const char* a2, 
     auto* db = static_cast<Database*>(self);
     if (db->internalDepth_ > 0)
         return SQLITE_OK;
+    if (db->steppingTranslated_) {
+        // a client's statement is being compiled again while it runs: the tables changed
+        db->translationStale_ = true;
+        return SQLITE_DENY;
+    }
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_FUNCTION:

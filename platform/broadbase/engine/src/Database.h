@@ -29,6 +29,13 @@ public:
     // storage's own waiting (two such sessions would wait for each other): it tries again until the
     // busy time-out has passed, so that it too waits its turn for the write lock.
     int step(sqlite3_stmt* stmt);
+    // Steps a client's statement at the start of a run. The storage compiles a statement again by
+    // itself when the tables changed since it was compiled (it compares the catalogue's version in
+    // the transaction that the step begins, so a change by any other session or process is seen).
+    // A client's statement must not be compiled again from its old translation, which was made for
+    // the tables as they were: that compiling is refused, nothing of the statement runs, and
+    // `stale` tells the caller to translate the statement again.
+    int stepTranslated(sqlite3_stmt* stmt, bool& stale);
     // Runs statements of the server's own (no results).
     void exec(const char* sql);
     // The storage's last error as the server reports it.
@@ -77,6 +84,8 @@ private:
     int busyTimeoutMs_ = 0;
     int internalDepth_ = 0;
     int schemaDepth_ = 0;
+    bool steppingTranslated_ = false;
+    bool translationStale_ = false;
 };
 
 // A statement of the server's own on the catalogue, prepared and run inside an Internal scope.

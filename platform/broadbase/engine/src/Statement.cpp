@@ -22,29 +22,75 @@ bool runsInStorage(sql::StatementKind kind)
            && kind != StatementKind::AlterTablespace;
 }
 
+bool changesSchema(sql::StatementKind kind)
+{
+    using sql::StatementKind;
+    return kind == StatementKind::CreateTable || kind == StatementKind::DropTable || kind == StatementKind::CreateView
+           || kind == StatementKind::DropView;
+}
+
 // Until the export function has run, its statement describes its one result column with this.
 constexpr const char* ExportResultPlaceholder = "SELECT '' AS \"EXPORT4INSTALLER\"";
 
 } // namespace
 
-Statement::Statement(Session& session, std::string_view text) : session_(&session)
+Statement::Statement(Session& session, std::string_view text) : session_(&session), text_(text)
 {
-    CatalogNames names(session.db(), session.defaultSchema_, *session.columns_);
-    translation_ = std::make_unique<sql::Translation>(sql::translate(text, names));
-    if (runsInStorage(translation_->kind)) {
-        storage::Database& db = session.db();
-        const std::string sql = translation_->kind == sql::StatementKind::ExportForInstaller
+    translate();
+    session.statements_.insert(this);
+}
+
+void Statement::translate()
+{
+    storage::Database& db = session_->db();
+    CatalogNames names(db, session_->defaultSchema_, *session_->columns_);
+    auto translation = std::make_unique<sql::Translation>(sql::translate(text_, names));
+    sqlite3_stmt* prepared = nullptr;
+    if (runsInStorage(translation->kind)) {
+        const std::string sql = translation->kind == sql::StatementKind::ExportForInstaller
                                     ? std::string(ExportResultPlaceholder)
-                                    : translation_->storageSql;
-        storage::Database::SchemaChange schemaChange(db, changesSchema());
-        int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+                                    : translation->storageSql;
+        storage::Database::SchemaChange schemaChange(db, changesSchema(translation->kind));
+        const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &prepared, nullptr);
         if (rc != SQLITE_OK)
             throw db.lastError(rc);
-        if (stmt_ == nullptr)
+        if (prepared == nullptr)
             throw ServerError(Failure::Syntax, "Empty statement");
-        describe();
+        // the same text has the same parameters, whatever the tables
+        if (stmt_ != nullptr && sqlite3_transfer_bindings(stmt_, prepared) != SQLITE_OK) {
+            sqlite3_finalize(prepared);
+            throw ServerError(Failure::General, "The statement's parameters changed with the tables it names");
+        }
     }
-    session.statements_.insert(this);
+    sqlite3_finalize(stmt_);
+    stmt_ = prepared;
+    translation_ = std::move(translation);
+    if (stmt_ != nullptr)
+        describe();
+}
+
+int Statement::stepAtStart()
+{
+    storage::Database& db = session_->db();
+    // The server's own answers and the export's rows are no translation of the client's text.
+    if (serverMade_ || translation_->kind == sql::StatementKind::ExportForInstaller) {
+        storage::Database::SchemaChange schemaChange(db, changesSchema(translation_->kind));
+        return db.step(stmt_);
+    }
+    // as often as the storage itself would compile a statement again before it gives up
+    constexpr int MaxTranslations = 50;
+    for (int translations = 0;; ++translations) {
+        bool stale = false;
+        int rc;
+        {
+            storage::Database::SchemaChange schemaChange(db, changesSchema(translation_->kind));
+            rc = db.stepTranslated(stmt_, stale);
+        }
+        if (!stale || translations == MaxTranslations)
+            return rc;
+        sqlite3_reset(stmt_);
+        translate();
+    }
 }
 
 Statement::Statement(Session& session, std::vector<ColumnInfo> columns, const std::vector<ResultRow>& rows)
@@ -153,25 +199,13 @@ void Statement::describeExpressions()
     }
 }
 
-bool Statement::changesSchema() const
-{
-    using sql::StatementKind;
-    const StatementKind kind = translation_->kind;
-    return kind == StatementKind::CreateTable || kind == StatementKind::DropTable || kind == StatementKind::CreateView
-           || kind == StatementKind::DropView;
-}
-
 void Statement::changeAsOne()
 {
     // A view in the storage and its text in the catalogue, or a table and what completes it,
     // change together or not at all.
     storage::Database& db = session_->db();
     session_->changeCatalog([&] {
-        int rc;
-        {
-            storage::Database::SchemaChange schemaChange(db, true);
-            rc = db.step(stmt_);
-        }
+        const int rc = stepAtStart();
         if (rc != SQLITE_DONE) {
             ServerError error = db.lastError(rc);
             sqlite3_reset(stmt_);
@@ -290,11 +324,7 @@ void Statement::execute()
     }
     if (translated == sql::StatementKind::ExportForInstaller)
         runExport();
-    int rc;
-    {
-        storage::Database::SchemaChange schemaChange(session_->db(), changesSchema());
-        rc = session_->db().step(stmt_);
-    }
+    const int rc = stepAtStart();
     if (reads && !serverMade_)
         session_->noteRead();
     if (rc == SQLITE_ROW) {
@@ -369,9 +399,13 @@ ValueType Statement::type(int column) const
 
 std::string_view Statement::text(int column) const
 {
+    return text(column, type(column));
+}
+
+std::string_view Statement::text(int column, ValueType type) const
+{
     // For a blob the bytes themselves; text() then bytes() is the order that keeps both valid.
-    const void* data = sqlite3_column_type(stmt_, column) == SQLITE_BLOB ? sqlite3_column_blob(stmt_, column)
-                                                                         : sqlite3_column_text(stmt_, column);
+    const void* data = type == ValueType::Blob ? sqlite3_column_blob(stmt_, column) : sqlite3_column_text(stmt_, column);
     const int size = sqlite3_column_bytes(stmt_, column);
     return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
 }

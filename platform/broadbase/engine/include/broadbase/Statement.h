@@ -87,6 +87,8 @@ public:
     bool fetch();
     ValueType type(int column) const;
     std::string_view text(int column) const;
+    // The same for a value whose type the caller has asked for already.
+    std::string_view text(int column, ValueType type) const;
     long long integer(int column) const;
     double real(int column) const;
 
@@ -100,15 +102,21 @@ private:
     // A query whose result is the given rows, with the given columns.
     Statement(Session& session, std::vector<ColumnInfo> columns, const std::vector<ResultRow>& rows);
     void detach(); // the session ends before the statement
+    // Translates the statement's text for the catalogue as it is now and prepares it for the storage,
+    // keeping the values of parameters bound already.
+    void translate();
+    // Steps the statement at the start of a run; translates it again first when the tables changed
+    // since it was translated, so that it runs as a statement prepared now would.
+    int stepAtStart();
     void describe();
     // Expressions take the type of their first value in each run.
     void describeExpressions();
     void checkAttached() const;
-    bool changesSchema() const;
     void changeAsOne();
     void runExport();
 
     Session* session_;
+    std::string text_; // as the client wrote it
     std::unique_ptr<sql::Translation> translation_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> columns_;
