@@ -10,9 +10,10 @@
 //                                            run as the console starts it, every object and section
 //                                            chosen, with the index; the page's size; best time of
 //                                            writing the same bytes to a file; the best processor
-//                                            times of the whole run and of the page. First the shared
-//                                            dimensions of every database are processed, so that the
-//                                            reports read states from a journal as after processing
+//                                            times of the whole run and of the page
+//   olap-bench process SERVER                processes the shared dimensions of every database, so
+//                                            that the reports read states from a journal as they do
+//                                            after processing by another program
 //   olap-bench pages SERVER FOLDER           the three pages of one run each, with the clock fixed,
 //                                            copied to FOLDER as cubes.html, dimensions.html and
 //                                            roles.html (to compare the pages of two builds)
@@ -213,8 +214,11 @@ struct ReportSetting {
 
 // Processes the shared dimensions of every database, each with a line in its journal of states.
 // Those that cannot be processed (their order or their fixture forbids it) are passed over.
-void processSharedDimensions(olap::OlapServer& server)
+int processSharedDimensions(int argc, char** argv)
 {
+    QCoreApplication application(argc, argv);
+    olap::OlapServer server;
+    server.Connect(QString::fromLocal8Bit(argv[2]));
     for (const auto& store : server.ChildStores()) {
         for (const auto& dimension : olap::as<olap::OlapDatabase>(store)->Dimensions()) {
             try {
@@ -223,6 +227,7 @@ void processSharedDimensions(olap::OlapServer& server)
             }
         }
     }
+    return 0;
 }
 
 int reports(int argc, char** argv)
@@ -232,7 +237,6 @@ int reports(int argc, char** argv)
     const int runs = std::atoi(argv[3]);
     auto server = std::make_shared<olap::OlapServer>();
     server->Connect(serverName);
-    processSharedDimensions(*server);
     QTemporaryDir& temp = setting.temp;
 
     for (const auto& kind : reportKinds) {
@@ -343,6 +347,8 @@ int main(int argc, char** argv)
             return writer(argc, argv);
         if (mode == "reports" && argc == 4)
             return reports(argc, argv);
+        if (mode == "process" && argc == 3)
+            return processSharedDimensions(argc, argv);
         if (mode == "pages" && argc == 4)
             return pages(argc, argv);
         if (mode == "spawn" && argc >= 4)

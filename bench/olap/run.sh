@@ -8,10 +8,13 @@
 #     (wchar of /proc/PID/io: every byte handed to write(), document and log alike);
 #   - the cube, dimension and role reports run as the console starts them, every object and every
 #     section chosen, with the index, next to writing the same page bytes to a file; the shared
-#     dimensions are processed first, so that the reports read states from a journal. Each in
-#     elapsed time and in processor time (which scatters less on a busy machine), each against
-#     json.load; and, traced with strace when it is installed, how often a run opened each page and
-#     opened the journal of states for reading.
+#     dimensions are processed first (by another process), so that the reports read states from a
+#     journal. Each in elapsed time and in processor time (which scatters less on a busy machine),
+#     each against json.load; and, traced with strace when it is installed, how often a run of the
+#     three reports opened each page for writing and opened the journal of states for reading.
+#     With INSTRUCTIONS=yes also the instructions of each report's run (valgrind's callgrind, one run;
+#     the repaints of the progress window left out, as their number follows the clock, which
+#     callgrind slows down): they do not scatter with the machine's load.
 # Every time is the best of RUNS (default 5) runs. A program run that takes longer than LIMIT seconds
 # (default 120) is stopped; that figure is then left out for the larger databases.
 #
@@ -101,16 +104,37 @@ report_figures() {
     figure[$prefix$kind-cpu,$n]=$run_cpu
     figure[$prefix$kind-page-cpu,$n]=$page_cpu
   done < <(QUORVYX_OLAP_ROOT=$work/root "$bench" reports "$server" "$runs")
+  if [[ ${INSTRUCTIONS:-} == yes && -z $prefix ]] && command -v valgrind >/dev/null; then
+    count_instructions "$n"
+  fi
   command -v strace >/dev/null || return 0
   QUORVYX_OLAP_ROOT=$work/root strace -f -qq -e trace=openat -o "$work/trace" "$bench" reports "$server" 1 >/dev/null
-  # The pages are named VYXhhhh.html, made in the order of the reports.
+  # The pages are named VYXhhhh.html, made in the order of the reports. The bench reads each page
+  # once more after its report: only the openings for writing are the report's.
   local pages=() name i=0 kinds=(cubes dimensions roles)
   mapfile -t pages < <(grep -o 'VYX[0-9A-F]*\.html' "$work/trace" | awk '!seen[$0]++')
   for name in "${pages[@]}"; do
-    figure[$prefix${kinds[i]}-opens,$n]=$(grep -c "/$name\"" "$work/trace")
+    figure[$prefix${kinds[i]}-opens,$n]=$(grep "/$name\"" "$work/trace" | grep -c O_WRONLY || true)
     i=$((i + 1))
   done
   figure[${prefix}journal-opens,$n]=$(grep '\.states"' "$work/trace" | grep -c O_RDONLY || true)
+}
+
+# The instructions of each report's whole run, one run of each (a profile part per report).
+count_instructions() {
+  local n=$1 part kinds=(cubes dimensions roles) i=0
+  rm -rf "$work/callgrind" && mkdir -p "$work/callgrind/pages"
+  QUORVYX_OLAP_ROOT=$work/root valgrind -q --tool=callgrind --callgrind-out-file="$work/callgrind/out" \
+    --toggle-collect='cubereports::MetaSelReport::ShowForm()' \
+    --dump-after='cubereports::MetaSelReport::ShowForm()' "$bench" pages "$server" "$work/callgrind/pages" 2>/dev/null
+  local total repaints
+  for part in "$work/callgrind/out."{1,2,3}; do
+    total=$(awk '/^totals:/ { print $2 }' "$part")
+    repaints=$(callgrind_annotate --inclusive=yes --threshold=100 "$part" 2>/dev/null |
+      awk '/MetaSelReport::letEventsRun\(\)/ { gsub(",", "", $1); print $1; exit }')
+    figure[${kinds[i]}-instructions,$n]=$((total - ${repaints:-0}))
+    i=$((i + 1))
+  done
 }
 
 is_stopped() {
@@ -174,6 +198,7 @@ PY
   echo "  reports" >&2
   rm -rf "$work/root"
   cp -r "$work/pristine" "$work/root"
+  QUORVYX_OLAP_ROOT=$work/root "$bench" process "$server"
   report_figures "" "$n"
   if [[ -n ${REFERENCE:-} ]]; then
     echo "  reports, libraries of $REFERENCE" >&2
@@ -251,7 +276,9 @@ if [[ $reports_only == no ]]; then
   ratio_row "  x document" processing-bytes document
 fi
 for prefix in "" ${REFERENCE:+reference-}; do
-  [[ -n $prefix ]] && echo "with the libraries of $REFERENCE:"
+  if [[ -n $prefix ]]; then
+    echo "with the libraries of $REFERENCE:"
+  fi
   for kind in cubes dimensions roles; do
     row "$kind report, whole run (s)" "$prefix$kind"
     ratio_row "  x python json.load" "$prefix$kind" python
@@ -262,7 +289,10 @@ for prefix in "" ${REFERENCE:+reference-}; do
     row "  page (MB)" "$prefix$kind-bytes" 1e6 %.2f
     row "  writing the same bytes (s)" "$prefix$kind-write" 1 %.4f
     ratio_row "  run x writing the bytes" "$prefix$kind" "$prefix$kind-write"
-    row "  openings of the page (strace)" "$prefix$kind-opens" 1 %d
+    row "  openings of the page to write" "$prefix$kind-opens" 1 %d
+    if [[ -z $prefix ]]; then
+      row "  instructions (millions)" "$kind-instructions" 1e6 %.0f
+    fi
   done
   row "journal of states, openings to read" "${prefix}journal-opens" 1 %d
 done
