@@ -131,7 +131,7 @@ count_instructions() {
   for part in "$work/callgrind/out."{1,2,3}; do
     total=$(awk '/^totals:/ { print $2 }' "$part")
     repaints=$(callgrind_annotate --inclusive=yes --threshold=100 "$part" 2>/dev/null |
-      awk '/MetaSelReport::letEventsRun\(\)/ { gsub(",", "", $1); print $1; exit }')
+      awk '/MetaSelReport::letEventsRun\(\)/ && !seen++ { gsub(",", "", $1); print $1 }')
     figure[${kinds[i]}-instructions,$n]=$((total - ${repaints:-0}))
     i=$((i + 1))
   done
