@@ -9,7 +9,14 @@
 //   olap-bench reports SERVER RUNS           per report (cubes, dimensions, roles): best time of a whole
 //                                            run as the console starts it, every object and section
 //                                            chosen, with the index; the page's size; best time of
-//                                            writing the same bytes to a file
+//                                            writing the same bytes to a file; the best processor
+//                                            times of the whole run and of the page
+//   olap-bench process SERVER                processes the shared dimensions of every database, so
+//                                            that the reports read states from a journal as they do
+//                                            after processing by another program
+//   olap-bench pages SERVER FOLDER           the three pages of one run each, with the clock fixed,
+//                                            copied to FOLDER as cubes.html, dimensions.html and
+//                                            roles.html (to compare the pages of two builds)
 //   olap-bench spawn LIMIT PROGRAM ARGS...   runs a program and prints its time, the bytes it wrote
 //                                            (wchar and write_bytes of /proc/PID/io) and its exit
 //                                            status; stops it after LIMIT seconds
@@ -21,12 +28,14 @@
 #include "cubereports/MetaSelDim.h"
 #include "cubereports/MetaSelRole.h"
 #include "cubereports/ModalShow.h"
+#include "cubereports/RegionalText.h"
 #include "cubereports/frmInfo.h"
 #include "host/Desktop.h"
 #include "olap/Olap.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTabWidget>
@@ -47,6 +56,7 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +66,14 @@ using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time this process has used so far, the system's work for it included.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 double bestOf(int runs, const std::function<void()>& work)
@@ -121,6 +139,8 @@ public:
 struct ReportFigures {
     double run = 0;   // the whole run: listing, dialog, reading the server, writing the page
     double page = 0;  // from pressing Report to the page written
+    double runCpu = 0; // the same as processor time
+    double pageCpu = 0;
     QByteArray bytes;
 };
 
@@ -128,11 +148,13 @@ ReportFigures runReport(cubereports::MetaSelReport& report, const std::shared_pt
 {
     ReportFigures figures;
     Clock::time_point pressed;
+    double pressedCpu = 0;
     int showings = 0;
     cubereports::setModalHandler([&](QWidget& form) {
         auto& dialog = static_cast<cubereports::frmInfo&>(form);
         if (showings++ > 0) {
             figures.page = seconds(pressed);
+            figures.pageCpu = cpuSeconds() - pressedCpu;
             dialog.cmdClose_Click();
             return;
         }
@@ -143,13 +165,16 @@ ReportFigures runReport(cubereports::MetaSelReport& report, const std::shared_pt
         dialog.cmdSelAll_Click();
         form.findChild<QCheckBox*>(QStringLiteral("chkIndex"))->setChecked(true);
         pressed = Clock::now();
+        pressedCpu = cpuSeconds();
         dialog.cmdReport_Click();
     });
     report.setDSOServer(server);
     report.setInitMode(cubereports::imApplication);
     const auto start = Clock::now();
+    const double startCpu = cpuSeconds();
     report.ShowForm();
     figures.run = seconds(start);
+    figures.runCpu = cpuSeconds() - startCpu;
     cubereports::setModalHandler({});
     if (!report.pageFiles().isEmpty()) {
         QFile page(report.pageFiles().last());
@@ -159,37 +184,71 @@ ReportFigures runReport(cubereports::MetaSelReport& report, const std::shared_pt
     return figures;
 }
 
+struct ReportKind {
+    const char* name;
+    std::function<std::unique_ptr<cubereports::MetaSelReport>()> make;
+};
+
+const ReportKind reportKinds[] = {
+    {"cubes", [] { return std::make_unique<cubereports::MetaSelCube>(); }},
+    {"dimensions", [] { return std::make_unique<cubereports::MetaSelDim>(); }},
+    {"roles", [] { return std::make_unique<cubereports::MetaSelRole>(); }},
+};
+
+// What the report runs need around them: no window on screen, pages and settings in a folder of
+// their own, no browser.
+struct ReportSetting {
+    QTemporaryDir temp;
+    std::unique_ptr<QApplication> application;
+
+    ReportSetting(int& argc, char** argv)
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("TEMP", QFile::encodeName(temp.path()));
+        application = std::make_unique<QApplication>(argc, argv);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, temp.path());
+        host::setDesktopService(std::make_shared<NoBrowser>());
+    }
+};
+
+// Processes the shared dimensions of every database, each with a line in its journal of states.
+// Those that cannot be processed (their order or their fixture forbids it) are passed over.
+int processSharedDimensions(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    olap::OlapServer server;
+    server.Connect(QString::fromLocal8Bit(argv[2]));
+    for (const auto& store : server.ChildStores()) {
+        for (const auto& dimension : olap::as<olap::OlapDatabase>(store)->Dimensions()) {
+            try {
+                dimension->Process(olap::ProcessFull);
+            } catch (const olap::OlapError&) {
+            }
+        }
+    }
+    return 0;
+}
+
 int reports(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir temp;
-    qputenv("TEMP", QFile::encodeName(temp.path()));
-    QApplication application(argc, argv);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, temp.path());
-    host::setDesktopService(std::make_shared<NoBrowser>());
-
+    ReportSetting setting(argc, argv);
     const QString serverName = QString::fromLocal8Bit(argv[2]);
     const int runs = std::atoi(argv[3]);
     auto server = std::make_shared<olap::OlapServer>();
     server->Connect(serverName);
+    QTemporaryDir& temp = setting.temp;
 
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<cubereports::MetaSelReport>()> make;
-    } kinds[] = {
-        {"cubes", [] { return std::make_unique<cubereports::MetaSelCube>(); }},
-        {"dimensions", [] { return std::make_unique<cubereports::MetaSelDim>(); }},
-        {"roles", [] { return std::make_unique<cubereports::MetaSelRole>(); }},
-    };
-    for (const auto& kind : kinds) {
+    for (const auto& kind : reportKinds) {
         ReportFigures best;
-        best.run = best.page = std::numeric_limits<double>::max();
+        best.run = best.page = best.runCpu = best.pageCpu = std::numeric_limits<double>::max();
         for (int i = 0; i < runs; ++i) {
             auto report = kind.make();
             const ReportFigures figures = runReport(*report, server);
             best.run = std::min(best.run, figures.run);
             best.page = std::min(best.page, figures.page);
+            best.runCpu = std::min(best.runCpu, figures.runCpu);
+            best.pageCpu = std::min(best.pageCpu, figures.pageCpu);
             best.bytes = figures.bytes;
         }
         const QString copy = temp.filePath(QStringLiteral("copy.html"));
@@ -198,8 +257,28 @@ int reports(int argc, char** argv)
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(best.bytes) != best.bytes.size())
                 std::exit(1);
         });
-        std::printf("%s %.4f %.4f %lld %.4f\n", kind.name, best.run, best.page, static_cast<long long>(best.bytes.size()),
-                    write);
+        std::printf("%s %.4f %.4f %lld %.4f %.4f %.4f\n", kind.name, best.run, best.page,
+                    static_cast<long long>(best.bytes.size()), write, best.runCpu, best.pageCpu);
+    }
+    return 0;
+}
+
+int pages(int argc, char** argv)
+{
+    ReportSetting setting(argc, argv);
+    const QString serverName = QString::fromLocal8Bit(argv[2]);
+    const QDir folder(QString::fromLocal8Bit(argv[3]));
+    QLocale::setDefault(QLocale::c());
+    cubereports::setReportClock([] { return QDateTime(QDate(2024, 3, 31), QTime(18, 45)); });
+    auto server = std::make_shared<olap::OlapServer>();
+    server->Connect(serverName);
+    for (const auto& kind : reportKinds) {
+        auto report = kind.make();
+        const ReportFigures figures = runReport(*report, server);
+        QFile page(folder.filePath(QString::fromLatin1(kind.name) + QStringLiteral(".html")));
+        if (figures.bytes.isEmpty() || !page.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || page.write(figures.bytes) != figures.bytes.size())
+            return 1;
     }
     return 0;
 }
@@ -268,6 +347,10 @@ int main(int argc, char** argv)
             return writer(argc, argv);
         if (mode == "reports" && argc == 4)
             return reports(argc, argv);
+        if (mode == "process" && argc == 3)
+            return processSharedDimensions(argc, argv);
+        if (mode == "pages" && argc == 4)
+            return pages(argc, argv);
         if (mode == "spawn" && argc >= 4)
             return spawn(argv);
     } catch (const std::exception& error) {

@@ -7,11 +7,25 @@
 #   - processing: CubeRefresh -allcubes -alldims unattended, its time and the bytes it wrote
 #     (wchar of /proc/PID/io: every byte handed to write(), document and log alike);
 #   - the cube, dimension and role reports run as the console starts them, every object and every
-#     section chosen, with the index, next to writing the same page bytes to a file.
+#     section chosen, with the index, next to writing the same page bytes to a file; the shared
+#     dimensions are processed first (by another process), so that the reports read states from a
+#     journal. Each in elapsed time and in processor time (which scatters less on a busy machine),
+#     each against json.load; and, traced with strace when it is installed, how often a run of the
+#     three reports opened each page for writing and opened the journal of states for reading.
+#     With INSTRUCTIONS=yes also the instructions of each report's run (valgrind's callgrind, one run;
+#     the repaints of the progress window left out, as their number follows the clock, which
+#     callgrind slows down): they do not scatter with the machine's load.
 # Every time is the best of RUNS (default 5) runs. A program run that takes longer than LIMIT seconds
 # (default 120) is stopped; that figure is then left out for the larger databases.
 #
-# Usage: bench/olap/run.sh [--quick] [build folder]
+# With REFERENCE=<build folder> (a build of another checkout, e.g. the unchanged tree) the reports are
+# also run with the libraries of that build (the bench program is this one's; the reports' interface
+# it uses must be the same in both), timed and traced alike, and their pages, written over the same
+# repository with the clock fixed, are compared byte for byte with this build's: a difference stops
+# the benchmark.
+#
+# Usage: [REFERENCE=<build>] bench/olap/run.sh [--quick] [--reports] [build folder]
+#   --reports leaves out the export and the processing figures.
 #   Without a folder the benchmark gets a build of its own in build-bench-olap-bench. A folder given is
 #   only built, not configured: it must already hold the olap-bench target (QVYX_BENCH=ON).
 set -euo pipefail
@@ -20,10 +34,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 runs=${RUNS:-5}
 limit=${LIMIT:-120}
 sizes=(500 1000 2000 4000)
-if [[ ${1:-} == --quick ]]; then
-  sizes=(50 100 200 400)
+reports_only=no
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --quick) sizes=(50 100 200 400) ;;
+    --reports) reports_only=yes ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
   shift
-fi
+done
 
 source "$here/../build-bench.sh"
 components="platform/host;platform/olap;src/systools/OLAPRep/CubeModel;src/systools/OLAPRep/CubeReports"
@@ -41,6 +60,7 @@ server=BENCHSRV
 
 declare -A figure
 stopped=()   # figures whose runs hit the limit
+[[ $reports_only == yes ]] && stopped+=(export processing)
 
 # Runs a program RUNS times in a fresh copy of the repository (processing changes it); sets the
 # best time, and the bytes written by that run. Stops early when a run is stopped or fails.
@@ -72,6 +92,51 @@ best_program() {
   figure[$name-bytes,$n]=$bytes
 }
 
+# Runs the reports (prefix "" for this build, "reference-" under the reference's libraries): their
+# times and pages, then one more run traced for the openings of each page and of the journal.
+report_figures() {
+  local prefix=$1 n=$2 kind run page bytes write run_cpu page_cpu
+  while read -r kind run page bytes write run_cpu page_cpu; do
+    figure[$prefix$kind,$n]=$run
+    figure[$prefix$kind-page,$n]=$page
+    figure[$prefix$kind-bytes,$n]=$bytes
+    figure[$prefix$kind-write,$n]=$write
+    figure[$prefix$kind-cpu,$n]=$run_cpu
+    figure[$prefix$kind-page-cpu,$n]=$page_cpu
+  done < <(QUORVYX_OLAP_ROOT=$work/root "$bench" reports "$server" "$runs")
+  if [[ ${INSTRUCTIONS:-} == yes && -z $prefix ]] && command -v valgrind >/dev/null; then
+    count_instructions "$n"
+  fi
+  command -v strace >/dev/null || return 0
+  QUORVYX_OLAP_ROOT=$work/root strace -f -qq -e trace=openat -o "$work/trace" "$bench" reports "$server" 1 >/dev/null
+  # The pages are named VYXhhhh.html, made in the order of the reports. The bench reads each page
+  # once more after its report: only the openings for writing are the report's.
+  local pages=() name i=0 kinds=(cubes dimensions roles)
+  mapfile -t pages < <(grep -o 'VYX[0-9A-F]*\.html' "$work/trace" | awk '!seen[$0]++')
+  for name in "${pages[@]}"; do
+    figure[$prefix${kinds[i]}-opens,$n]=$(grep "/$name\"" "$work/trace" | grep -c O_WRONLY || true)
+    i=$((i + 1))
+  done
+  figure[${prefix}journal-opens,$n]=$(grep '\.states"' "$work/trace" | grep -c O_RDONLY || true)
+}
+
+# The instructions of each report's whole run, one run of each (a profile part per report).
+count_instructions() {
+  local n=$1 part kinds=(cubes dimensions roles) i=0
+  rm -rf "$work/callgrind" && mkdir -p "$work/callgrind/pages"
+  QUORVYX_OLAP_ROOT=$work/root valgrind -q --tool=callgrind --callgrind-out-file="$work/callgrind/out" \
+    --toggle-collect='cubereports::MetaSelReport::ShowForm()' \
+    --dump-after='cubereports::MetaSelReport::ShowForm()' "$bench" pages "$server" "$work/callgrind/pages" 2>/dev/null
+  local total repaints
+  for part in "$work/callgrind/out."{1,2,3}; do
+    total=$(awk '/^totals:/ { print $2 }' "$part")
+    repaints=$(callgrind_annotate --inclusive=yes --threshold=100 "$part" 2>/dev/null |
+      awk '/MetaSelReport::letEventsRun\(\)/ && !seen++ { gsub(",", "", $1); print $1 }')
+    figure[${kinds[i]}-instructions,$n]=$((total - ${repaints:-0}))
+    i=$((i + 1))
+  done
+}
+
 is_stopped() {
   local name
   for name in "${stopped[@]}"; do [[ $name == "$1" ]] && return 0; done
@@ -88,16 +153,17 @@ for n in "${sizes[@]}"; do
   echo "N=$n: $database, $(awk -v b="${figure[document,$n]}" 'BEGIN { printf "%.2f MB", b / 1e6 }')" >&2
 
   if command -v python3 >/dev/null; then
-    figure[python,$n]=$(python3 - "$doc" "$runs" <<'PY'
+    read -r figure[python,$n] figure[python-cpu,$n] < <(python3 - "$doc" "$runs" <<'PY'
 import json, sys, time
-best = None
+best = best_cpu = None
 for _ in range(int(sys.argv[2])):
-    start = time.perf_counter()
+    start, start_cpu = time.perf_counter(), time.process_time()
     with open(sys.argv[1], 'rb') as f:
         json.load(f)
-    elapsed = time.perf_counter() - start
+    elapsed, cpu = time.perf_counter() - start, time.process_time() - start_cpu
     best = elapsed if best is None else min(best, elapsed)
-print(f"{best:.4f}")
+    best_cpu = cpu if best_cpu is None else min(best_cpu, cpu)
+print(f"{best:.4f} {best_cpu:.4f}")
 PY
 )
   fi
@@ -108,17 +174,19 @@ PY
     best_program export "$n" no "$bin/CubeDefWriter" -machine "$server" -databasename "$database" \
       -file "$work/export.tqd"
   fi
-  echo "  export writer alone" >&2
-  # Each run in a fresh process, as the program runs: a process that has already read the document
-  # once reads it again faster (its memory is already mapped), which the program never does.
-  figure[writer,$n]=$(for ((i = 0; i < runs; i++)); do
-    QUORVYX_OLAP_ROOT=$work/root "$bench" writer "$server" "$database" "$work/writer.tqd" 1
-  done | sort -g | head -1)
-  if [[ -f $work/export.tqd ]] && ! cmp -s "$work/export.tqd" "$work/writer.tqd"; then
-    echo "the program's document and the writer's differ" >&2
-    exit 1
+  if [[ $reports_only == no ]]; then
+    echo "  export writer alone" >&2
+    # Each run in a fresh process, as the program runs: a process that has already read the document
+    # once reads it again faster (its memory is already mapped), which the program never does.
+    figure[writer,$n]=$(for ((i = 0; i < runs; i++)); do
+      QUORVYX_OLAP_ROOT=$work/root "$bench" writer "$server" "$database" "$work/writer.tqd" 1
+    done | sort -g | head -1)
+    if [[ -f $work/export.tqd ]] && ! cmp -s "$work/export.tqd" "$work/writer.tqd"; then
+      echo "the program's document and the writer's differ" >&2
+      exit 1
+    fi
+    rm -f "$work/export.tqd"
   fi
-  rm -f "$work/export.tqd"
 
   if ! is_stopped processing; then
     echo "  processing (CubeRefresh)" >&2
@@ -130,12 +198,24 @@ PY
   echo "  reports" >&2
   rm -rf "$work/root"
   cp -r "$work/pristine" "$work/root"
-  while read -r kind run page bytes write; do
-    figure[$kind,$n]=$run
-    figure[$kind-page,$n]=$page
-    figure[$kind-bytes,$n]=$bytes
-    figure[$kind-write,$n]=$write
-  done < <(QUORVYX_OLAP_ROOT=$work/root "$bench" reports "$server" "$runs")
+  QUORVYX_OLAP_ROOT=$work/root "$bench" process "$server"
+  report_figures "" "$n"
+  if [[ -n ${REFERENCE:-} ]]; then
+    echo "  reports, libraries of $REFERENCE" >&2
+    LD_LIBRARY_PATH=$REFERENCE/bin report_figures reference- "$n"
+    # Both builds write their pages over the repository as it now is (its journal included).
+    rm -rf "$work/pages" "$work/reference-pages"
+    mkdir -p "$work/pages" "$work/reference-pages"
+    QUORVYX_OLAP_ROOT=$work/root "$bench" pages "$server" "$work/pages"
+    QUORVYX_OLAP_ROOT=$work/root LD_LIBRARY_PATH=$REFERENCE/bin "$bench" pages "$server" "$work/reference-pages"
+    for kind in cubes dimensions roles; do
+      if ! cmp "$work/pages/$kind.html" "$work/reference-pages/$kind.html" >&2; then
+        echo "the $kind pages of the two builds differ" >&2
+        exit 1
+      fi
+    done
+    figure[pages-equal,$n]=yes
+  fi
 done
 
 # One line per figure: the value for each N, then the growth from each N to the next.
@@ -182,20 +262,42 @@ echo
 printf "%-34s" "cubes (N)"; for n in "${sizes[@]}"; do printf "%10s" "$n"; done; echo "   (best of $runs runs)"
 row "document (MB)" document 1e6 %.2f
 row "JSON parse, python3 json.load (s)" python
+row "  processor time (s)" python-cpu
 row "JSON parse, nlohmann (s)" nlohmann
-row "export, CubeDefWriter (s)" export
-ratio_row "  x python json.load" export python
-ratio_row "  x nlohmann parse" export nlohmann
-ratio_row "  x writer alone" export writer
-row "export, writer alone (s)" writer
-ratio_row "  x python json.load" writer python
-row "processing, CubeRefresh (s)" processing
-row "  bytes written (MB)" processing-bytes 1e6 %.2f
-ratio_row "  x document" processing-bytes document
-for kind in cubes dimensions roles; do
-  row "$kind report, whole run (s)" "$kind"
-  row "  from Report to page (s)" "$kind-page"
-  row "  page (MB)" "$kind-bytes" 1e6 %.2f
-  row "  writing the same bytes (s)" "$kind-write" 1 %.4f
-  ratio_row "  run x writing the bytes" "$kind" "$kind-write"
+if [[ $reports_only == no ]]; then
+  row "export, CubeDefWriter (s)" export
+  ratio_row "  x python json.load" export python
+  ratio_row "  x nlohmann parse" export nlohmann
+  ratio_row "  x writer alone" export writer
+  row "export, writer alone (s)" writer
+  ratio_row "  x python json.load" writer python
+  row "processing, CubeRefresh (s)" processing
+  row "  bytes written (MB)" processing-bytes 1e6 %.2f
+  ratio_row "  x document" processing-bytes document
+fi
+for prefix in "" ${REFERENCE:+reference-}; do
+  if [[ -n $prefix ]]; then
+    echo "with the libraries of $REFERENCE:"
+  fi
+  for kind in cubes dimensions roles; do
+    row "$kind report, whole run (s)" "$prefix$kind"
+    ratio_row "  x python json.load" "$prefix$kind" python
+    row "  processor time (s)" "$prefix$kind-cpu"
+    ratio_row "  x json.load's processor time" "$prefix$kind-cpu" python-cpu
+    row "  from Report to page (s)" "$prefix$kind-page"
+    row "  its processor time (s)" "$prefix$kind-page-cpu"
+    row "  page (MB)" "$prefix$kind-bytes" 1e6 %.2f
+    row "  writing the same bytes (s)" "$prefix$kind-write" 1 %.4f
+    ratio_row "  run x writing the bytes" "$prefix$kind" "$prefix$kind-write"
+    row "  openings of the page to write" "$prefix$kind-opens" 1 %d
+    if [[ -z $prefix ]]; then
+      row "  instructions (millions)" "$kind-instructions" 1e6 %.0f
+    fi
+  done
+  row "journal of states, openings to read" "${prefix}journal-opens" 1 %d
 done
+if [[ -n ${REFERENCE:-} ]]; then
+  printf "%-34s" "pages byte-equal to the reference's"
+  for n in "${sizes[@]}"; do printf "%10s" "${figure[pages-equal,$n]:--}"; done
+  echo
+fi

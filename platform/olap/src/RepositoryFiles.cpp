@@ -91,6 +91,11 @@ FileStamp stampOf(const QString& path)
     struct stat info {};
     if (::stat(host::encodeNativeName(path).constData(), &info) != 0)
         return {};
+    return stampOf(info);
+}
+
+FileStamp stampOf(const struct ::stat& info)
+{
     return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 

@@ -22,6 +22,7 @@ struct FileStamp {
 };
 // The stamp of a file; an empty stamp when it cannot be read.
 FileStamp stampOf(const QString& path);
+FileStamp stampOf(const struct ::stat& info);
 
 // Raises RepositoryWriteFailed when the document's owner made it read-only: processing respects
 // that, though what it writes goes beside the document.

@@ -143,6 +143,7 @@ void StateJournal::startOver(dev_t device, ino_t inode)
     lines_ = 0;
     entries_ = 0;
     keys_.clear();
+    readStamp_.reset();
 }
 
 void StateJournal::count(const StateRecord& record)
@@ -161,22 +162,30 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
                             .arg(path_, host::systemCallErrorText(error)),
                         source);
     };
-    Descriptor fd(::open(host::encodeNativeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+    const QByteArray path = host::encodeNativeName(path_);
+    struct stat info {};
+    const bool found = ::stat(path.constData(), &info) == 0;
+    if ((found || errno == ENOENT) && readStamp_ && *readStamp_ == (found ? stampOf(info) : FileStamp{}))
+        return;
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno != ENOENT)
             unreadable(errno);
         // No processing since the document was made: its own states hold.
         startOver(0, 0);
+        readStamp_ = FileStamp{};
         return;
     }
-    struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         unreadable(errno);
+    const FileStamp opened = stampOf(info);
     // A journal written anew is read from its start; it holds the latest state of every object.
     if (!isSeenFile(info) || info.st_size < offset_)
         startOver(info.st_dev, info.st_ino);
-    if (info.st_size == offset_)
+    if (info.st_size == offset_) {
+        readStamp_ = opened;
         return;
+    }
 
     QByteArray bytes(qsizetype(info.st_size - offset_), Qt::Uninitialized);
     qsizetype got = 0;
@@ -209,6 +218,8 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
         start = end + 1;
         apply(record);
     }
+    // What was added after the file was examined is newer than this stamp: it is read next time.
+    readStamp_ = opened;
 }
 
 void StateJournal::append(const StateRecord& record, mode_t permissions, const QString& source)

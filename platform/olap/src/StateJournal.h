@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RepositoryFiles.h"
+
 #include <QDateTime>
 #include <QSet>
 #include <QString>
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -33,8 +36,9 @@ public:
     const QString& path() const { return path_; }
 
     // Hands the records added since the last reading to apply, in order; all of them when this is
-    // the first reading or the journal was replaced meanwhile. Raises DocumentMalformed for a line
-    // that is not a record.
+    // the first reading or the journal was replaced meanwhile. The journal is only looked at (its
+    // file, size and times), and opened only when it changed since it was last read. Raises
+    // DocumentMalformed for a line that is not a record.
     void readNew(const std::function<void(const StateRecord&)>& apply, const QString& source);
 
     // Adds a record after everything read so far; readNew must have read the journal to its end
@@ -66,6 +70,9 @@ private:
     qint64 lines_ = 0;   // whole lines read, for the messages
     qint64 entries_ = 0; // object entries of those lines
     QSet<QString> keys_;
+    // The journal as it was when it was last read to its end; an empty stamp when there was none.
+    // Nothing before the first reading, and after the journal was written anew.
+    std::optional<FileStamp> readStamp_;
 };
 
 } // namespace olap::detail

@@ -2,7 +2,10 @@
 // program do.
 #include "TestRepository.h"
 
+#include "FileOpenings.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace olap;
@@ -78,6 +81,47 @@ TEST(SharedRepository, TwoProgramsProcessingAtOnceLoseNoUpdate)
     for (const auto& dimension : test::connectTo(QStringLiteral("srv"))->ChildStores().Item(1)->Dimensions())
         processed += dimension->ProcessState();
     EXPECT_EQ(processed, 2 * perProgram);
+}
+
+TEST(SharedRepository, TheJournalIsReadAgainOnlyAfterAnotherProgramChangedIt)
+{
+    TestRepository repository;
+    const QFileInfo document(repository.write(QStringLiteral("srv"), QStringLiteral("shop.json"), test::shopDocument()));
+    const QString journal = document.fileName() + QStringLiteral(".states");
+    host::testsupport::FileOpenings openings(document.path());
+    ASSERT_TRUE(openings.watching());
+    const auto shop = test::connectTo(QStringLiteral("srv"))->ChildStores().Item(1);
+    const auto time = shop->Dimensions().Item(QStringLiteral("Time"));
+    const auto store = shop->Dimensions().Item(QStringLiteral("Store"));
+    const auto sales = shop->ChildStores().Item(QStringLiteral("Sales"));
+    const auto lookOften = [&] {
+        for (int i = 0; i < 50; ++i) {
+            time->ProcessState();
+            time->LastProcessed();
+            store->ProcessState();
+            sales->ProcessState();
+            sales->LastProcessed();
+        }
+    };
+    ASSERT_EQ(time->ProcessState(), 0);
+
+    // The first processing makes the journal; the next one adds to it. Each change is seen at the
+    // next look, and the journal is opened for it once, however often the states are looked at.
+    const struct {
+        QString object;
+        std::shared_ptr<OlapDimension> dimension;
+    } changes[] = {{QStringLiteral("dim:Time"), time}, {QStringLiteral("dim:Store"), store}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(qPrintable(change.object));
+        auto other = startProcessor({QStringLiteral("srv"), QStringLiteral("Shop"), change.object});
+        expectFinished(*other);
+        openings.take(journal); // the other program's
+        EXPECT_EQ(change.dimension->ProcessState(), 1);
+        lookOften();
+        EXPECT_EQ(openings.take(journal), 1);
+    }
+    EXPECT_EQ(time->ProcessState(), 1);
+    EXPECT_TRUE(store->LastProcessed().isValid());
 }
 
 } // namespace

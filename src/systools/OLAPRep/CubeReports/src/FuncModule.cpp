@@ -1,5 +1,6 @@
 #include "cubereports/FuncModule.h"
 
+#include "cubereports/PageFile.h"
 #include "host/Desktop.h"
 #include "host/Environment.h"
 #include "olap/OlapStore.h"
@@ -29,19 +30,6 @@ quint16 nextUniqueNumber()
     const quint16 number = next;
     next = next == 0xFFFF ? 1 : quint16(next + 1);
     return number;
-}
-
-bool writeLines(const QString& fileName, const QStringList& lines)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += asciiLine(line);
-        bytes += "\r\n";
-    }
-    return file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace
@@ -75,12 +63,12 @@ bool MakeTempReportName(QString& reportFileName)
 
 void AppendLine(const QString& fileName, const QString& line)
 {
-    writeLines(fileName, {line});
+    PageFile(fileName).appendLine(line);
 }
 
 bool AppendLines(const QString& fileName, const QStringList& lines)
 {
-    return writeLines(fileName, lines);
+    return PageFile(fileName).appendLines(lines);
 }
 
 bool OpenInBrowser(const QString& fileName)
@@ -184,11 +172,22 @@ void CenterForm(QWidget* form)
     form->move(area.x() + int(left), area.y() + top);
 }
 
-QByteArray asciiLine(const QString& line)
+void appendAsciiLine(QByteArray& bytes, const QString& line)
 {
-    QByteArray bytes;
-    bytes.reserve(line.size());
-    for (const char32_t codePoint : line.toUcs4()) {
+    // Most lines are ASCII throughout: they are copied as they are, character for character.
+    const ushort* chars = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype ascii = 0;
+    while (ascii < size && chars[ascii] < 0x80)
+        ++ascii;
+    const qsizetype start = bytes.size();
+    bytes.resize(start + ascii);
+    char* out = bytes.data() + start;
+    for (qsizetype i = 0; i < ascii; ++i)
+        out[i] = char(chars[i]);
+    if (ascii == size)
+        return;
+    for (const char32_t codePoint : QStringView(line).mid(ascii).toUcs4()) {
         if (codePoint < 0x80) {
             bytes += char(codePoint);
         } else {
@@ -197,6 +196,13 @@ QByteArray asciiLine(const QString& line)
             bytes += ';';
         }
     }
+}
+
+QByteArray asciiLine(const QString& line)
+{
+    QByteArray bytes;
+    bytes.reserve(line.size());
+    appendAsciiLine(bytes, line);
     return bytes;
 }
 

@@ -1,7 +1,7 @@
 // The cube report's page: one section per cube read, with the sections the user chose.
 #include "cubereports/MetaSelCube.h"
 
-#include "cubereports/FuncModule.h"
+#include "cubereports/PageFile.h"
 #include "cubereports/PageMarkup.h"
 #include "cubemodel/CubeModel.h"
 
@@ -27,15 +27,15 @@ bool MetaSelCube::GenerateReport()
             QStringLiteral("<TABLE width='100%'><TR bgcolor='#AEAEAE'><TH><B>Database</B></TH><TH><B>Cube</B></TH></TR>"),
             QStringLiteral("Generating HTML for Cube: "), false};
         return writePage(kind, entries,
-                         [&](std::size_t i, const QString& fileName) { WriteCubeSection(*cubes[i], fileName); });
+                         [&](std::size_t i, PageFile& page) { WriteCubeSection(*cubes[i], page); });
     } catch (const std::exception&) {
         return false;
     }
 }
 
-void MetaSelCube::WriteCubeSection(const cubemodel::clsCube& cube, const QString& fileName)
+void MetaSelCube::WriteCubeSection(const cubemodel::clsCube& cube, PageFile& page)
 {
-    auto line = [&fileName](const QString& text) { AppendLine(fileName, text); };
+    auto line = [&page](const QString& text) { page.appendLine(text); };
 
     if (indexChoice_)
         line(backToTopLine(cube.CubeDatabase(), cube.CubeName()));

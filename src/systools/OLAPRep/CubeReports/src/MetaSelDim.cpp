@@ -4,6 +4,7 @@
 
 #include "cubereports/Counters.h"
 #include "cubereports/FuncModule.h"
+#include "cubereports/PageFile.h"
 #include "cubereports/PageMarkup.h"
 #include "cubereports/RegionalText.h"
 #include "cubemodel/CubeModel.h"
@@ -181,14 +182,13 @@ bool MetaSelDim::GenerateReport()
         QStringLiteral("Dimension"), QStringLiteral("<p></p><table border='0'  width='100%'>"),
         QStringLiteral("<TABLE width='70%'><TR bgcolor='#AEAEAE'><TH><B>Database</B></TH><TH><B>Dimension</B></TH></TR>"),
         QStringLiteral("Generating HTML for Dimension: "), true};
-    return writePage(kind, entries, [&](std::size_t i, const QString& fileName) {
-        WriteDimensionSection(*dimensions[i], fileName);
-    });
+    return writePage(kind, entries,
+                     [&](std::size_t i, PageFile& page) { WriteDimensionSection(*dimensions[i], page); });
 }
 
-void MetaSelDim::WriteDimensionSection(const cubemodel::clsDimension& dimension, const QString& fileName)
+void MetaSelDim::WriteDimensionSection(const cubemodel::clsDimension& dimension, PageFile& page)
 {
-    auto line = [&fileName](const QString& text) { AppendLine(fileName, text); };
+    auto line = [&page](const QString& text) { page.appendLine(text); };
 
     if (indexChoice_)
         line(backToTopLine(dimension.DimDataBase(), dimension.DimName()));

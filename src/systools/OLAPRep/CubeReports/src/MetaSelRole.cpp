@@ -4,6 +4,7 @@
 
 #include "cubereports/Counters.h"
 #include "cubereports/FuncModule.h"
+#include "cubereports/PageFile.h"
 #include "cubereports/PageMarkup.h"
 #include "cubemodel/CubeModel.h"
 #include "olap/Olap.h"
@@ -144,12 +145,12 @@ bool MetaSelRole::GenerateReport()
         QStringLiteral("Role"), QStringLiteral("<p></p><table border='0'  width='100%'>"),
         QStringLiteral("<TABLE width='100%'><TR bgcolor='#AEAEAE'><TH><B>Database</B></TH><TH><B>Role</B></TH></TR>"),
         QStringLiteral("Generating HTML for Dimension: "), true};
-    return writePage(kind, entries, [&](std::size_t i, const QString& fileName) { WriteRoleSection(*roles[i], fileName); });
+    return writePage(kind, entries, [&](std::size_t i, PageFile& page) { WriteRoleSection(*roles[i], page); });
 }
 
-void MetaSelRole::WriteRoleSection(const cubemodel::clsRole& role, const QString& fileName)
+void MetaSelRole::WriteRoleSection(const cubemodel::clsRole& role, PageFile& page)
 {
-    auto line = [&fileName](const QString& text) { AppendLine(fileName, text); };
+    auto line = [&page](const QString& text) { page.appendLine(text); };
 
     if (indexChoice_)
         line(backToTopLine(role.RoleDatabase(), role.RoleName()));

@@ -1,14 +1,28 @@
 #include "cubereports/PageMarkup.h"
 
+#include <algorithm>
+
 namespace cubereports::markup {
+
+namespace {
+
+bool isEscaped(QChar c)
+{
+    return c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'';
+}
+
+} // namespace
 
 QString html(const QString& value)
 {
-    if (value == QLatin1String("&nbsp"))
+    // Most values need no reference at all: they are handed back without a copy.
+    const auto first = std::find_if(value.cbegin(), value.cend(), isEscaped);
+    if (first == value.cend() || value == QLatin1String("&nbsp"))
         return value;
     QString escaped;
-    escaped.reserve(value.size());
-    for (const QChar c : value) {
+    escaped.reserve(value.size() + 16);
+    escaped.append(value.constData(), first - value.cbegin());
+    for (const QChar c : QStringView(first, value.cend())) {
         switch (c.unicode()) {
         case u'&': escaped += QLatin1String("&amp;"); break;
         case u'<': escaped += QLatin1String("&lt;"); break;

@@ -4,6 +4,7 @@
 
 #include "cubereports/FuncModule.h"
 #include "cubereports/Messages.h"
+#include "cubereports/PageFile.h"
 #include "cubereports/PageMarkup.h"
 #include "cubereports/RegionalText.h"
 #include "host/Error.h"
@@ -21,12 +22,11 @@ namespace {
 
 } // namespace
 
-bool MetaSelReport::WriteReportHeader(const PageKind& kind, const QString& fileName)
+bool MetaSelReport::WriteReportHeader(const PageKind& kind, PageFile& page)
 {
     using markup::html;
     const QDateTime now = reportNow();
-    const bool written = AppendLines(
-        fileName,
+    const bool written = page.appendLines(
         {QStringLiteral("<html><body>"), QStringLiteral("<p><b><big>Quor Zidede Zerodev</big></b></p>"),
          QStringLiteral("<b><A NAME='TOP'>Information Per ") + kind.titleWord + QStringLiteral("</A></b>"),
          kind.headerTableLine,
@@ -35,15 +35,15 @@ bool MetaSelReport::WriteReportHeader(const PageKind& kind, const QString& fileN
          QStringLiteral("<td valign='top'><b>OLAP Server Name:</b>") + html(server().Name()) +
              QStringLiteral("</td></tr></table><P>&nbsp</P>")});
     if (!written && kind.headerFailureRaises)
-        raiseUnwritable(fileName);
+        raiseUnwritable(page.fileName());
     return written;
 }
 
-bool MetaSelReport::WriteReportFooter(const PageKind& kind, const QString& fileName)
+bool MetaSelReport::WriteReportFooter(const PageKind& kind, PageFile& page)
 {
-    const bool written = AppendLines(fileName, {QStringLiteral("</body></html>")});
+    const bool written = page.appendLines({QStringLiteral("</body></html>")});
     if (!written && kind.headerFailureRaises)
-        raiseUnwritable(fileName);
+        raiseUnwritable(page.fileName());
     return written;
 }
 
@@ -54,7 +54,7 @@ QString MetaSelReport::backToTopLine(const QString& database, const QString& nam
 }
 
 bool MetaSelReport::writePage(const PageKind& kind, const std::vector<PageEntry>& entries,
-                              const std::function<void(std::size_t, const QString&)>& writeSection)
+                              const std::function<void(std::size_t, PageFile&)>& writeSection)
 {
     using markup::html;
     if (entries.empty()) {
@@ -72,16 +72,18 @@ bool MetaSelReport::writePage(const PageKind& kind, const std::vector<PageEntry>
     }
     pageFiles_.append(fileName);
 
-    WriteReportHeader(kind, fileName);
+    // Whatever ends the writing, the page is on disk as far as it got.
+    PageFile page(fileName);
+    WriteReportHeader(kind, page);
     if (indexChoice_) {
-        AppendLine(fileName, kind.indexOpening);
+        page.appendLine(kind.indexOpening);
         for (const PageEntry& entry : entries) {
-            AppendLine(fileName, QStringLiteral("<TR><TD>") + html(entry.database) + QStringLiteral("</TD><TD><A HREF='#") +
-                                     html(entry.database) + u'_' + html(entry.name) + QStringLiteral("'>") +
-                                     html(entry.name) + QStringLiteral("</A></TD></TR>"));
+            page.appendLine(QStringLiteral("<TR><TD>") + html(entry.database) + QStringLiteral("</TD><TD><A HREF='#") +
+                            html(entry.database) + u'_' + html(entry.name) + QStringLiteral("'>") + html(entry.name) +
+                            QStringLiteral("</A></TD></TR>"));
         }
-        AppendLine(fileName, markup::TableEnd);
-        AppendLine(fileName, QStringLiteral("<P><HR><P>"));
+        page.appendLine(markup::TableEnd);
+        page.appendLine(QStringLiteral("<P><HR><P>"));
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (applicationMode()) {
@@ -89,11 +91,12 @@ bool MetaSelReport::writePage(const PageKind& kind, const std::vector<PageEntry>
             setStatus(kind.statusPrefix + entries[i].name);
             letEventsRun();
         }
-        writeSection(i, fileName);
+        writeSection(i, page);
         if (!indexChoice_)
-            AppendLine(fileName, QStringLiteral("<P>"));
+            page.appendLine(QStringLiteral("<P>"));
     }
-    WriteReportFooter(kind, fileName);
+    WriteReportFooter(kind, page);
+    page.close();
     if (applicationMode())
         unloadProgressWindow();
 

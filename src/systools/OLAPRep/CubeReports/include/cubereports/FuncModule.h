@@ -24,7 +24,8 @@ bool MakeTempReportName(QString& reportFileName);
 
 // Appends one line, ended by CR LF, opening and closing the file for it (the file is made when
 // absent). A failure loses the line and nothing else. Pages are plain ASCII: any other character is
-// written as a numeric character reference.
+// written as a numeric character reference. A report writing a whole page keeps it open instead,
+// through a PageFile, which writes the same bytes.
 void AppendLine(const QString& fileName, const QString& line);
 
 // Appends a group of lines with one opening of the file, as AppendLine writes them. False when the
@@ -75,5 +76,7 @@ void CenterForm(QWidget* form);
 // The text of a page line as it lies in the file: ASCII, with numeric character references for
 // everything else.
 QByteArray asciiLine(const QString& line);
+// The same, added to the end of `bytes`.
+void appendAsciiLine(QByteArray& bytes, const QString& line);
 
 } // namespace cubereports

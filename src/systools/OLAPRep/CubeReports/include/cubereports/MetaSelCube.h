@@ -82,7 +82,7 @@ protected:
 
 private:
     void GetCubeDetails(const QString& databaseName, const QString& cubeName);
-    void WriteCubeSection(const cubemodel::clsCube& cube, const QString& fileName);
+    void WriteCubeSection(const cubemodel::clsCube& cube, PageFile& page);
 
     std::shared_ptr<cubemodel::Cubes> cubes_;
     // The list each row is looked up in, read once a pass for each database.

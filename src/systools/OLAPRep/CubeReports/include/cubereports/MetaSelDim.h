@@ -51,7 +51,7 @@ private:
     void GetLevelProperties(const olap::OlapLevel& level, cubemodel::clsLevel& model);
     void GetDimensionCubes(const olap::OlapDimension& dimension, const olap::OlapStore& database,
                            cubemodel::clsDimension& model);
-    void WriteDimensionSection(const cubemodel::clsDimension& dimension, const QString& fileName);
+    void WriteDimensionSection(const cubemodel::clsDimension& dimension, PageFile& page);
 
     std::shared_ptr<cubemodel::Dimensions> dimensions_;
     // The list each row is looked up in, read once a pass for each database.

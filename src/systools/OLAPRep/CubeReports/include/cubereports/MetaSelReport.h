@@ -16,6 +16,7 @@ class OlapServer;
 
 namespace cubereports {
 
+class PageFile;
 class frmInfo;
 class frmProgress;
 
@@ -95,10 +96,11 @@ protected:
         QString database;
         QString name;
     };
+    // The page stays open while it is written (see PageFile).
     bool writePage(const PageKind& kind, const std::vector<PageEntry>& entries,
-                   const std::function<void(std::size_t entry, const QString& fileName)>& writeSection);
-    bool WriteReportHeader(const PageKind& kind, const QString& fileName);
-    bool WriteReportFooter(const PageKind& kind, const QString& fileName);
+                   const std::function<void(std::size_t entry, PageFile& page)>& writeSection);
+    bool WriteReportHeader(const PageKind& kind, PageFile& page);
+    bool WriteReportFooter(const PageKind& kind, PageFile& page);
     // The anchor a section begins with when the page has an index.
     static QString backToTopLine(const QString& database, const QString& name);
 

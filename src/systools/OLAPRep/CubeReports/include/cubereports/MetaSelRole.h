@@ -48,7 +48,7 @@ private:
     void GetRoleDetails(const QString& databaseName, const QString& roleName);
     void GetRoleUsers(const olap::OlapRole& role, cubemodel::clsRole& model);
     void GetRoleCubes(const olap::OlapRole& role, const olap::OlapStore& database, cubemodel::clsRole& model);
-    void WriteRoleSection(const cubemodel::clsRole& role, const QString& fileName);
+    void WriteRoleSection(const cubemodel::clsRole& role, PageFile& page);
 
     std::shared_ptr<cubemodel::Roles> roles_;
     // The list each row is looked up in, read once a pass for each database.
