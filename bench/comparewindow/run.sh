@@ -53,7 +53,7 @@ mkdir -p "$TMP"
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-coproc BENCH { "$bench" "$schemas" $((seconds + 30)) 2>"$work/stderr"; }
+coproc BENCH { exec "$bench" "$schemas" $((seconds + 30)) 2>"$work/stderr"; }
 pids+=("$BENCH_PID")
 started=$(date +%s)
 read -r state files folders <&"${BENCH[0]}" || { cat "$work/stderr" >&2; exit 1; }
