@@ -90,13 +90,13 @@ RecordingDesktop::~RecordingDesktop()
 bool RecordingDesktop::openDocument(const QString& path)
 {
     documents.append(path);
-    return true;
+    return opens;
 }
 
 bool RecordingDesktop::openInTextViewer(const QString& path)
 {
     textFiles.append(path);
-    return true;
+    return opens;
 }
 
 } // namespace host::testsupport

@@ -45,7 +45,8 @@ private:
     std::shared_ptr<MessageBoxService> self_;
 };
 
-// A desktop that records what it was asked to open, and opens nothing.
+// A desktop that records what it was asked to open, and opens nothing. It answers that it opened
+// the file unless `opens` is false: a desktop without a program for the file.
 class RecordingDesktop : public DesktopService {
 public:
     RecordingDesktop();
@@ -55,6 +56,7 @@ public:
 
     QStringList documents;
     QStringList textFiles;
+    bool opens = true;
 
 private:
     std::shared_ptr<DesktopService> previous_;

@@ -113,7 +113,8 @@ QString TempFolder();
 // The tools folder: value "VYX_Utils_path" of "SOFTWARE\Quor\QuorVYX\1.2\Install Info" in the
 // local machine's registry; any failure gives "".
 QString UtilsFolderFromRegistry();
-// Opens a file in the text viewer, without waiting.
+// Opens a file in the text viewer, without waiting. When the viewer cannot be started:
+// ShowError(NoViewerText(file)).
 void ShowInNotepad(const QString& file);
 // The text viewer program the user named (QUORVYX_TEXT_EDITOR), or "" for the desktop's choice.
 QString NotepadPath();

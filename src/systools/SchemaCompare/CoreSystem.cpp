@@ -1,6 +1,9 @@
 // What the program asks of the system: this computer's name, the temporary folder, the tools
-// folder of the installation and the text viewer.
+// folder of the installation and the text viewer (which, when it cannot be started, is reported
+// with the report's file, so that the user can open it another way).
 #include "Core.h"
+
+#include "Resources.h"
 
 #include "host/Desktop.h"
 #include "host/Error.h"
@@ -58,7 +61,8 @@ QString UtilsFolderFromRegistry()
 
 void ShowInNotepad(const QString& file)
 {
-    host::desktop().openInTextViewer(file);
+    if (!host::desktop().openInTextViewer(file))
+        ShowError(NoViewerText(file));
 }
 
 QString NotepadPath()

@@ -4,13 +4,14 @@
 
 #include "host/CodePage.h"
 #include "host/Error.h"
+#include "host/NativeNames.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -156,16 +157,32 @@ QString SizeText(std::int64_t bytes)
     return locale.toString(static_cast<long long>(bytes)) + QStringLiteral(" bytes");
 }
 
-QString FolderSizeText(const QString& path)
+QString FolderSizeText(const QString& path, const std::function<void(const std::filesystem::path&)>& entering)
 {
+    namespace fs = std::filesystem;
     if (!FolderExists(path))
         return QString();
     std::int64_t total = 0;
-    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
+    std::vector<fs::path> folders{fs::path(host::encodeNativeName(path).toStdString())};
+    while (!folders.empty()) {
+        const fs::path folder = std::move(folders.back());
+        folders.pop_back();
+        if (entering)
+            entering(folder);
+        // Whatever vanishes or cannot be read while the walk runs is left out, not reported.
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code entryError;
+            if (it->is_symlink(entryError) || entryError)
+                continue;
+            if (it->is_directory(entryError))
+                folders.push_back(it->path());
+            else if (it->is_regular_file(entryError)) {
+                const std::uintmax_t size = it->file_size(entryError);
+                if (!entryError)
+                    total += std::int64_t(size);
+            }
+        }
     }
     return SizeText(total);
 }

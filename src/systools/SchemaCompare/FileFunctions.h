@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 // Files and folders of the comparison program. Text files are exchanged with programs outside the
@@ -39,8 +41,11 @@ QString ReadTextFile(const QString& path);
 // FolderExists afterwards).
 void RemoveFolder(const QString& path);
 void RemoveFile(const QString& path);
-// The folder's size as "n bytes", "n.n Kb" or "n.n Mb"; "" for a folder that does not exist.
-QString FolderSizeText(const QString& path);
+// The size of all files below the folder, hidden ones too, as "n bytes", "n.n Kb" or "n.n Mb"; ""
+// for a folder that does not exist. Symbolic links are neither counted nor followed. `entering` is
+// called with each folder (the folder itself first) before the folder is read.
+QString FolderSizeText(const QString& path,
+                       const std::function<void(const std::filesystem::path&)>& entering = {});
 // The size text of a number of bytes, as FolderSizeText writes it (decimal separator: the
 // system's, through QLocale()).
 QString SizeText(std::int64_t bytes);

@@ -35,6 +35,11 @@ QString NoDirectoryText(const QString& folder)
     return QStringLiteral("Can't find directory ") + folder;
 }
 
+QString NoViewerText(const QString& file)
+{
+    return QStringLiteral("Can't open the text viewer for the report\r\n") + file;
+}
+
 NumberedList OriginalsRelativeFolders()
 {
     NumberedList list;

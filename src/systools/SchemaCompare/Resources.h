@@ -16,6 +16,9 @@ QString NotDeletedText();
 QString NoDataSourceText(const QString& dataSource);
 // "Can't find directory <folder>"
 QString NoDirectoryText(const QString& folder);
+// "Can't open the text viewer for the report", line break, "<file>": the report stays in the work
+// folder, where the user can open it with a program of their choice.
+QString NoViewerText(const QString& file);
 // The folders, relative to the root of the installation medium, that hold the original schemas'
 // exports (one sub-folder per schema): "QVYX Setup/QuorVYX Files/Modeler Templates".
 NumberedList OriginalsRelativeFolders();

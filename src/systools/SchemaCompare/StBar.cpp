@@ -1,6 +1,6 @@
 #include "StBar.h"
 
-#include "FileFunctions.h"
+#include "FolderSizeWatch.h"
 #include "FormMetrics.h"
 #include "SchemaCompareSpecific.h"
 
@@ -79,6 +79,7 @@ StBar::StBar(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &StBar::Update);
 
     folder_ = WorkFolder();
+    size_ = new FolderSizeWatch(folder_, this);
     Enable();
     Update();
 }
@@ -93,7 +94,7 @@ void StBar::Update()
 {
     if (folder_.isEmpty())
         return;
-    panelTwo->setText(FolderSizeText(folder_));
+    panelTwo->setText(size_->text());
     panelOne->setText(folder_);
     panelOne->setToolTip(folder_);
 }

@@ -3,12 +3,15 @@
 #include <QString>
 #include <QWidget>
 
+class FolderSizeWatch;
 class QFrame;
 class QLabel;
 class QStatusBar;
 class QTimer;
 
-// The main window's status bar: the work folder and its size, refreshed every three seconds.
+// The main window's status bar: the work folder and its size, refreshed every three seconds. The
+// folder is measured again only when something in it changed, so the bar costs next to nothing
+// while the program waits for the user.
 class StBar : public QWidget {
     Q_OBJECT
 public:
@@ -26,4 +29,5 @@ private:
     QLabel* panelTwo;
     QTimer* Timer1;
     QString folder_;
+    FolderSizeWatch* size_;
 };

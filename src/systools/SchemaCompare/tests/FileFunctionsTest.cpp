@@ -48,6 +48,15 @@ TEST_F(FileFunctions, FolderSizeCountsEveryFileBelowAndIsEmptyForAMissingFolder)
     putFile(folder + QStringLiteral("/a"), QByteArray(600, 'a'));
     putFile(folder + QStringLiteral("/deep/er/b"), QByteArray(550, 'b'));
     EXPECT_EQ(FolderSizeText(folder), QStringLiteral("1.2 Kb"));
+    // Hidden files count; links are neither counted nor followed.
+    putFile(folder + QStringLiteral("/.hidden/c"), QByteArray(100, 'c'));
+    const QString elsewhere = area.folder(QStringLiteral("elsewhere"));
+    putFile(elsewhere + QStringLiteral("/big"), QByteArray(5000, 'x'));
+    ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/linked folder")));
+    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/big"), folder + QStringLiteral("/deep/linked file")));
+    EXPECT_EQ(FolderSizeText(folder), QStringLiteral("1.2 Kb"));
+    putFile(folder + QStringLiteral("/.hidden/d"), QByteArray(100, 'd'));
+    EXPECT_EQ(FolderSizeText(folder), QStringLiteral("1.4 Kb"));
     EXPECT_EQ(FolderSizeText(area.file(QStringLiteral("missing"))), QString());
     QLocale::setDefault(previous);
 }

@@ -7,6 +7,7 @@
 #include "Core.h"
 #include "SchemaCompareSpecific.h"
 
+#include "host/Desktop.h"
 #include "host/UserSettings.h"
 
 #include "OdbcSandbox.h"
@@ -26,6 +27,7 @@
 #include <QWidget>
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace formtest {
 
@@ -193,6 +195,34 @@ private:
     const char* name_;
     bool had_;
     QByteArray value_;
+};
+
+// The real desktop, with QUORVYX_TEXT_EDITOR naming a viewer that is not installed, while it lives.
+class MissingTextViewer {
+public:
+    MissingTextViewer()
+        : previousDesktop_(host::setDesktopService(nullptr))
+        , hadEditor_(qEnvironmentVariableIsSet("QUORVYX_TEXT_EDITOR"))
+        , previousEditor_(qgetenv("QUORVYX_TEXT_EDITOR"))
+    {
+        qputenv("QUORVYX_TEXT_EDITOR", (dir_.path() + QStringLiteral("/no-such-viewer")).toLocal8Bit());
+    }
+    ~MissingTextViewer()
+    {
+        if (hadEditor_)
+            qputenv("QUORVYX_TEXT_EDITOR", previousEditor_);
+        else
+            qunsetenv("QUORVYX_TEXT_EDITOR");
+        host::setDesktopService(previousDesktop_);
+    }
+    MissingTextViewer(const MissingTextViewer&) = delete;
+    MissingTextViewer& operator=(const MissingTextViewer&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    std::shared_ptr<host::DesktopService> previousDesktop_;
+    bool hadEditor_;
+    QByteArray previousEditor_;
 };
 
 // An idba that does no work: it keeps its arguments (one a line), its standard input and the script

@@ -1,9 +1,12 @@
 #include "StBar.h"
 
+#include "FileFunctions.h"
+#include "FolderSizeWatch.h"
 #include "FormTestSupport.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QTimer>
 
 namespace {
@@ -32,6 +35,83 @@ TEST(StBarTest, ShowsTheWorkFolderAndItsSizeAndRefreshesEveryThreeSeconds)
     bar.Update();
     EXPECT_EQ(size->text(), QString());
     EXPECT_EQ(folder->text(), WorkFolder());
+}
+
+// Runs a shell command in the work folder, in a process of its own, as idba, diff or the user would
+// change it while the program waits.
+void changeFromOutside(const QString& command)
+{
+    QProcess shell;
+    shell.setWorkingDirectory(WorkFolder());
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    ASSERT_TRUE(shell.waitForFinished(30000)) << command.toStdString();
+    ASSERT_EQ(shell.exitCode(), 0) << command.toStdString() << shell.readAllStandardError().toStdString();
+}
+
+// After a large comparison the work folder holds tens of thousands of files. The refresh walks them
+// only after something in the folder changed; at rest it looks at the system's change queue alone.
+TEST(StBarTest, TheRefreshMeasuresTheFolderAgainOnlyAfterSomethingInItChanged)
+{
+    formtest::WorkArea work;
+    for (const char* schema : {"WHSSAL12", "WHSFIN12"})
+        formtest::writeFile(WorkFolder() + QStringLiteral("/Prepared/Original/%1/TABLE/ORDERS.sql").arg(QLatin1String(schema)),
+                            QByteArray(1500, 'x'));
+    StBar bar;
+    auto* size = bar.findChild<QLabel*>(QStringLiteral("two"));
+    auto* watch = bar.findChild<FolderSizeWatch*>();
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(size->text(), QStringLiteral("3 Kb"));
+
+    const auto refreshesAtRest = [&] {
+        const int walks = watch->measurements();
+        for (int tick = 0; tick < 3; ++tick)
+            bar.Update();
+        EXPECT_EQ(watch->measurements(), walks);
+    };
+    refreshesAtRest();
+
+    const struct {
+        const char* change;
+        const char* command;
+    } changes[] = {
+        {"a file grows deep down", "printf '%1000s' >> Prepared/Original/WHSSAL12/TABLE/ORDERS.sql"},
+        {"new folders with a file", "mkdir -p Prepared/SIDE/WHSSAL12/VIEW && head -c 2000000 /dev/zero > Prepared/SIDE/WHSSAL12/VIEW/V.sql"},
+        {"a file in a new folder grows", "head -c 500000 /dev/zero >> Prepared/SIDE/WHSSAL12/VIEW/V.sql"},
+        {"a file is cut short", "truncate -s 10 Prepared/SIDE/WHSSAL12/VIEW/V.sql"},
+        {"a folder is moved in", "mkdir -p ../moved/in && head -c 3000 /dev/zero > ../moved/in/f && mv ../moved Prepared/Original/WHSFIN12/"},
+        {"a file in a moved folder grows", "printf '%3000s' >> Prepared/Original/WHSFIN12/moved/in/f"},
+        {"a folder is moved out", "mv Prepared/Original/WHSFIN12 .. "},
+        {"a folder is removed", "rm -r Prepared/SIDE"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const int walks = watch->measurements();
+        changeFromOutside(QString::fromLatin1(c.command));
+        bar.Update();
+        EXPECT_EQ(watch->measurements(), walks + 1);
+        EXPECT_EQ(size->text(), FolderSizeText(WorkFolder()));
+        refreshesAtRest();
+    }
+
+    // The program's own writes count alike.
+    formtest::writeFile(WorkFolder() + QStringLiteral("/OverallDiffReport.txt"), QByteArray(2000000, 'r'));
+    bar.Update();
+    EXPECT_EQ(size->text(), QStringLiteral("2 Mb"));
+    refreshesAtRest();
+
+    // A work folder that is gone shows no size; made anew, it is measured and watched again.
+    RemoveWorkFolder();
+    bar.Update();
+    EXPECT_EQ(size->text(), QString());
+    CreateWorkFolder();
+    formtest::writeFile(WorkFolder() + QStringLiteral("/BBTaskResult.txt"), QByteArray(1200, 'b'));
+    bar.Update();
+    EXPECT_EQ(size->text(), SizeText(1200));
+    refreshesAtRest();
+    changeFromOutside(QStringLiteral("head -c 5000 /dev/zero >> BBTaskResult.txt"));
+    bar.Update();
+    EXPECT_EQ(size->text(), SizeText(6200));
 }
 
 } // namespace

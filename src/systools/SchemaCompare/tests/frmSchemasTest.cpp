@@ -160,6 +160,23 @@ TEST_F(frmSchemasTest, ComparesTheTickedSchemaWithItsOriginalAndOpensTheReport)
     EXPECT_EQ(OperationState(), StateIdle);
 }
 
+TEST_F(frmSchemasTest, AReportTheDesktopCannotShowIsNamedInAnErrorBox)
+{
+    exportTable(exports, QStringLiteral("WHSSAL12"), QStringLiteral("ID INTEGER,\r\nNOTE VARCHAR(80)"));
+    exportTable(originals, QStringLiteral("WHSSAL12"), QStringLiteral("ID INTEGER"));
+    desktop.opens = false;
+    ScriptedMessageBoxes boxes;
+    boxes.expect(QStringLiteral("Can't open the text viewer for the report\r\n") + WorkFolder()
+                 + QStringLiteral("/OverallDiffReport.txt"));
+    open();
+
+    compare({QStringLiteral("WHSSAL12")});
+
+    EXPECT_EQ(desktop.textFiles.size(), 1);
+    EXPECT_TRUE(report().contains(QStringLiteral("NOTE VARCHAR(80)")));
+    EXPECT_EQ(OperationState(), StateIdle);
+}
+
 TEST_F(frmSchemasTest, AnEqualSchemaGetsTheHeaderAnEmptyLineAndNoDifferences)
 {
     exportTable(exports, QStringLiteral("WHSSAL12"), QStringLiteral("ID INTEGER"));

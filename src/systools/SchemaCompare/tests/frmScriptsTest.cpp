@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <memory>
+#include <optional>
 
 using host::testsupport::RecordingDesktop;
 using host::testsupport::ScriptedMessageBoxes;
@@ -146,6 +147,34 @@ TEST_F(frmScriptsTest, ComparesTwoScriptsAndOpensTheReportWithItsHeader)
     EXPECT_TRUE(report().contains(QStringLiteral("select 3;")));
     EXPECT_EQ(formtest::readFile(PreparedFolder() + QStringLiteral("/Script1")), QByteArray("select 1;\r\nselect 2;\r\n"));
     EXPECT_EQ(OperationState(), StateIdle);
+}
+
+// A report the desktop cannot show is named in a box, so that the user can open it another way.
+TEST_F(frmScriptsTest, AReportTheViewerCannotShowIsNamedInAnErrorBox)
+{
+    exportScripts(first, {{QStringLiteral("LOAD"), QStringLiteral("select 1;")}});
+    exportScripts(second, {{QStringLiteral("LOAD"), QStringLiteral("select 2;")}});
+    const QString expected = QStringLiteral("Can't open the text viewer for the report\r\n") + WorkFolder()
+                             + QStringLiteral("/Script1.Script2.txt");
+    for (const bool namedViewer : {false, true}) {
+        SCOPED_TRACE(namedViewer ? "QUORVYX_TEXT_EDITOR names no program" : "the desktop has no program for text");
+        desktop.opens = false;
+        std::optional<formtest::MissingTextViewer> missing;
+        if (namedViewer)
+            missing.emplace();
+        ScriptedMessageBoxes boxes;
+        boxes.expect(expected);
+        openOnScripts();
+        pick(1, QStringLiteral("LOAD"));
+        pick(2, QStringLiteral("LOAD"));
+        okButton()->click();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().first().title, QStringLiteral("QuorVYX Differ - Error"));
+        EXPECT_EQ(boxes.shown().first().style, host::mb::OkOnly | host::mb::Exclamation);
+        EXPECT_TRUE(report().contains(QStringLiteral("select 2;")));
+        EXPECT_EQ(OperationState(), StateIdle);
+        wizard.reset();
+    }
 }
 
 TEST_F(frmScriptsTest, TwoEqualScriptsGiveNoDifferences)

@@ -1,6 +1,7 @@
 #include "cubereports/frmInfo.h"
 
 #include "cubereports/FuncModule.h"
+#include "cubereports/Messages.h"
 #include "host/BusyCursor.h"
 #include "host/Desktop.h"
 #include "host/Environment.h"
@@ -253,9 +254,13 @@ QString frmInfo::helpFilePath()
 // opens it at its start page, since it cannot be told the topic.
 void frmInfo::showHelp()
 {
-    const QString path = helpFilePath();
-    if (QFileInfo::exists(path))
-        host::desktop().openDocument(path);
+    showHelpFile(helpFilePath());
+}
+
+void frmInfo::showHelpFile(const QString& path)
+{
+    if (QFileInfo::exists(path) && !host::desktop().openDocument(path))
+        reportMessage(text::NoHelpViewer + path);
 }
 
 void frmInfo::cmdSelAll_Click()

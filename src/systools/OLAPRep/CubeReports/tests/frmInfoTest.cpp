@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -368,4 +370,25 @@ TEST_F(SelectionDialog, F1OpensTheHelpFileOnlyWhenOneIsInstalled)
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &f1);
     EXPECT_TRUE(desktop.documents.isEmpty());
+}
+
+// An installed help file that the desktop has no program for is named in a box, as the help
+// system of the tools' original platform said it could not open it.
+TEST_F(SelectionDialog, AHelpFileTheDesktopCannotOpenIsNamedInABox)
+{
+    QTemporaryDir folder;
+    const QString help = folder.path() + QStringLiteral("/Sys-man-Report.chm");
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    frmInfo::showHelpFile(help);
+    EXPECT_EQ(desktop.documents, QStringList{help});
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    desktop.opens = false;
+    boxes.expect(QStringLiteral("Can't open the help file ") + help);
+    frmInfo::showHelpFile(help);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().title, QStringLiteral("CubeReports"));
 }

@@ -15,6 +15,8 @@ inline const QString NoBrowser = QStringLiteral("Cann't launch the default brows
 inline const QString ErasingFailed = QStringLiteral("Error in erasing temporary files.");
 inline const QString SelectServerFirst = QStringLiteral("Please select a server first.");
 inline const QString ConnectionSuccessful = QStringLiteral("Connection successful");
+// Followed by the help file's path.
+inline const QString NoHelpViewer = QStringLiteral("Can't open the help file ");
 } // namespace text
 
 // The title the reports' message boxes carry: the component's own, since none of its boxes names

@@ -94,6 +94,9 @@ public:
 
     // The help file that F1 opens, beside the program's folder.
     static QString helpFilePath();
+    // Opens the help file at `path` when it exists; says so, naming the file, when the desktop has no
+    // program to show it.
+    static void showHelpFile(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
