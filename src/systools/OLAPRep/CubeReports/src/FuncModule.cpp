@@ -177,16 +177,15 @@ void appendAsciiLine(QByteArray& bytes, const QString& line)
     // Most lines are ASCII throughout: they are copied as they are, character for character.
     const ushort* chars = line.utf16();
     const qsizetype size = line.size();
-    qsizetype ascii = 0;
-    while (ascii < size && chars[ascii] < 0x80)
-        ++ascii;
     const qsizetype start = bytes.size();
-    bytes.resize(start + ascii);
+    bytes.resize(start + size);
     char* out = bytes.data() + start;
-    for (qsizetype i = 0; i < ascii; ++i)
-        out[i] = char(chars[i]);
+    qsizetype ascii = 0;
+    for (; ascii < size && chars[ascii] < 0x80; ++ascii)
+        out[ascii] = char(chars[ascii]);
     if (ascii == size)
         return;
+    bytes.resize(start + ascii);
     for (const char32_t codePoint : QStringView(line).mid(ascii).toUcs4()) {
         if (codePoint < 0x80) {
             bytes += char(codePoint);

@@ -37,13 +37,20 @@ QString html(const QString& value)
 
 QString row(const QStringList& values)
 {
-    QString line = RowStart;
+    // Pages hold hundreds of thousands of rows: each is made in one piece of memory.
+    qsizetype size = RowStart.size() + RowEnd.size();
+    for (const QString& value : values)
+        size += CellSeparator.size() + value.size();
+    QString line;
+    line.reserve(size);
+    line += RowStart;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             line += CellSeparator;
         line += html(values.at(i));
     }
-    return line + RowEnd;
+    line += RowEnd;
+    return line;
 }
 
 QString th(const QString& caption)
