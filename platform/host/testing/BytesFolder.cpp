@@ -56,8 +56,13 @@ QByteArray BytesFolder::read(const QByteArray& name) const
 
 QList<QByteArray> BytesFolder::names() const
 {
+    return namesIn(QFile::encodeName(dir_.path()));
+}
+
+QList<QByteArray> namesIn(const QByteArray& path)
+{
     QList<QByteArray> found;
-    DIR* folder = ::opendir(QFile::encodeName(dir_.path()).constData());
+    DIR* folder = ::opendir(path.constData());
     if (!folder)
         return found;
     while (const dirent* entry = ::readdir(folder)) {

@@ -28,4 +28,7 @@ private:
     QTemporaryDir dir_;
 };
 
+// The names of a folder's entries by their bytes, in the order of their bytes.
+QList<QByteArray> namesIn(const QByteArray& folder);
+
 } // namespace host::testsupport
