@@ -1,13 +1,13 @@
 #include "cubedefwriter/DocumentFile.h"
 
 #include "host/Environment.h"
+#include "host/FileReplacement.h"
 #include "host/NativeNames.h"
 #include "host/SystemError.h"
 #include "host/WriteAll.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,10 +32,12 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-// True for a name that Qt's own file classes cannot carry: one whose bytes are not UTF-8.
-bool onlyItsBytesName(const QString& path)
+// A new document's permissions: 0666 less the umask, as for any file a program makes.
+mode_t newDocumentMode()
 {
-    return !host::isUtf8Name(path);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 bool isRegularFile(const QString& path)
@@ -66,10 +68,6 @@ DocumentFile::~DocumentFile()
 {
     closeFd(targetFd_);
     closeFd(stagedFd_);
-    if (!besideName_.isEmpty()) {
-        closeFd(fd_);
-        ::unlink(besideName_.constData());
-    }
 }
 
 bool DocumentFile::isDevice(const QString& path)
@@ -105,47 +103,18 @@ bool DocumentFile::open()
         fd_ = device_->handle();
         return true;
     }
-    if (onlyItsBytesName(path_))
-        return openBesideByBytes();
-    replacement_ = std::make_unique<QSaveFile>(path_);
-    if (replacement_->open(QIODevice::WriteOnly)) {
-        fd_ = replacement_->handle();
+    // The document's replacement is made beside it, whatever the bytes of its name.
+    replacement_ = std::make_unique<host::FileReplacement>();
+    const int error = replacement_->open(host::encodeNativeName(path_).toStdString(), {newDocumentMode(), true});
+    if (error == 0) {
+        fd_ = replacement_->fd();
         return true;
     }
-    failedWith(*replacement_);
     replacement_.reset();
     // A folder that takes no new file: an existing document the user may write is written in place.
-    return isRegularFile(path_) && openInPlace();
-}
-
-bool DocumentFile::openBesideByBytes()
-{
-    // What the save file does, done by the bytes of the name: a new file beside the target, with
-    // the target's permissions (a new document's: 0666 less the umask), that takes the target's
-    // place when it is complete.
-    const QByteArray target = host::encodeNativeName(path_);
-    QByteArray beside = target + ".XXXXXX";
-    const int descriptor = ::mkostemp(beside.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        const int error = errno;
-        // A folder that takes no new file: an existing document the user may write is written in place.
-        if ((error == EACCES || error == EPERM || error == EROFS) && isRegularFile(path_))
-            return openInPlace();
-        return failed(error, QFileDevice::OpenError);
-    }
-    struct stat status {};
-    mode_t permissions = 0;
-    if (::stat(target.constData(), &status) == 0) {
-        permissions = status.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        permissions = 0666 & ~mask;
-    }
-    ::fchmod(descriptor, permissions);
-    besideName_ = beside;
-    fd_ = descriptor;
-    return true;
+    if ((error == EACCES || error == EPERM || error == EROFS) && isRegularFile(path_))
+        return openInPlace();
+    return failed(error, QFileDevice::OpenError);
 }
 
 bool DocumentFile::openInPlace()
@@ -228,34 +197,35 @@ bool DocumentFile::copyIntoTarget()
             failedFile_ = stagedName_;
             return failed(error, QFileDevice::ReadError);
         }
-        if (!host::writeAll(targetFd_, piece.constData(), read, offset)) {
-            const int error = errno;
-            releaseUnusedRoom();
-            return failed(error);
+        for (ssize_t done = 0; done < read;) {
+            const ssize_t written =
+                ::pwrite(targetFd_, piece.constData() + done, static_cast<size_t>(read - done), offset + done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                const int error = written < 0 ? errno : EIO;
+                releaseUnusedRoom();
+                return failedCopy(error, offset + done > 0);
+            }
+            done += written;
         }
         offset += read;
     }
     if (::ftruncate(targetFd_, size) != 0 || ::fsync(targetFd_) != 0)
-        return failed(errno);
+        return failedCopy(errno, true);
     const int closing = ::close(targetFd_);
     targetFd_ = -1;
     closeFd(stagedFd_);
-    return closing == 0 || failed(errno);
+    return closing == 0 || failedCopy(errno, true);
 }
 
-bool DocumentFile::commitBeside(int fd)
+bool DocumentFile::failedCopy(int systemError, bool begun)
 {
-    // The new file takes the target's place only once it is on disk whole; on failure the
-    // destructor removes it.
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return failed(error);
-    }
-    if (::close(fd) != 0 || ::rename(besideName_.constData(), host::encodeNativeName(path_).constData()) != 0)
-        return failed(errno);
-    besideName_.clear();
-    return true;
+    failed(systemError);
+    // Once the copy has begun nothing brings the old document back: the user must know.
+    if (begun)
+        errorString_ += QStringLiteral(". The document is damaged: the new one was not copied over the old one whole.");
+    return false;
 }
 
 bool DocumentFile::commit()
@@ -263,13 +233,7 @@ bool DocumentFile::commit()
     if (fd_ < 0)
         return failed(EBADF);
     const bool flushed = flushBuffer();
-    const int fd = std::exchange(fd_, -1);
-    if (!besideName_.isEmpty()) {
-        if (flushed)
-            return commitBeside(fd);
-        ::close(fd);
-        return false;
-    }
+    fd_ = -1;
     if (!flushed)
         return false;
     if (stagedFd_ >= 0)
@@ -278,10 +242,13 @@ bool DocumentFile::commit()
         device_->close();
         return true;
     }
+    // The new file takes the target's place only once it is on disk whole; on failure it goes.
     // A disk that runs full while the file system writes the data out says so here.
-    if (::fsync(fd) != 0)
-        return failed(errno);
-    return replacement_->commit() || failedWith(*replacement_);
+    if (const int error = replacement_->flush(); error != 0)
+        return failed(error);
+    if (const int error = replacement_->putInPlace(); error != 0)
+        return failed(error);
+    return true;
 }
 
 } // namespace tqd

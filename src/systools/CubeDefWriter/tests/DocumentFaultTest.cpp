@@ -6,7 +6,11 @@
 // permissions hold.
 #include "TestSupport.h"
 
+#include "BytesFolder.h"
+
 #include "host/Error.h"
+#include "host/MessageBox.h"
+#include "host/NativeNames.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -27,10 +31,12 @@
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -62,6 +68,22 @@ struct Outcome {
     QString refused;  // why the child could not set up its case
     QString rewriteError;  // the writer's last_error
     QStringList progress;  // the progress lines, where the export had a progress window
+    bool exported = false;  // what the export answered
+    QStringList boxes;  // the messages shown in boxes
+};
+
+// Keeps the messages that the export shows in boxes, answering each with its default button.
+class RecordedBoxes : public host::MessageBoxService {
+public:
+    explicit RecordedBoxes(QStringList& prompts) : prompts_(prompts) {}
+    int show(const QString& prompt, int style, const QString&) override
+    {
+        prompts_.append(prompt);
+        return host::defaultAnswer(style);
+    }
+
+private:
+    QStringList& prompts_;
 };
 
 // A text with the name that the file of a document written in place had in the temporary folder
@@ -82,7 +104,7 @@ QStringList entriesOf(const QString& folder)
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << outcome.error << outcome.document << outcome.folder << outcome.temporary << outcome.refused
-           << outcome.rewriteError << outcome.progress;
+           << outcome.rewriteError << outcome.progress << outcome.exported << outcome.boxes;
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t written = ::write(channel, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (written <= 0)
@@ -167,15 +189,16 @@ protected:
             if (!outcome.refused.isEmpty())
                 answer(channel[1], outcome);
             tqd::EXPORT_DSO_DB_TO_TQD_DOC writer;
+            host::setMessageBoxService(std::make_shared<RecordedBoxes>(outcome.boxes));
             try {
-                runExport(database, request, document, progress, &writer);
+                outcome.exported = runExport(database, request, document, progress, &writer);
                 outcome.rewriteError = writer.last_error();
             } catch (const host::Error& error) {
                 outcome.error = error.description();
             }
             if (progress)
                 outcome.progress = progress->lines;
-            QFile written(document);
+            host::NativeFile written(document);
             if (written.open(QIODevice::ReadOnly))
                 outcome.document = written.readAll();
             outcome.folder = entriesOf(QFileInfo(document).path());
@@ -199,7 +222,7 @@ protected:
         outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         QDataStream stream(bytes);
         stream >> outcome.error >> outcome.document >> outcome.folder >> outcome.temporary >> outcome.refused >>
-            outcome.rewriteError >> outcome.progress;
+            outcome.rewriteError >> outcome.progress >> outcome.exported >> outcome.boxes;
         return outcome;
     }
 
@@ -412,4 +435,147 @@ TEST_F(DocumentFaultTest, APatternRewriteOnAFullDiskSaysSo)
                                                       .toStdString());
     // The document stays as the export wrote it.
     EXPECT_EQ(outcome.document.toStdString(), expectedDocument().toStdString());
+}
+
+namespace {
+
+QByteArray readBytes(const QByteArray& path)
+{
+    host::NativeFile file(host::decodeNativeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QByteArray& path, const QByteArray& content, mode_t mode)
+{
+    host::NativeFile file(host::decodeNativeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(content);
+    file.close();
+    ASSERT_EQ(::chmod(path.constData(), mode), 0);
+}
+
+} // namespace
+
+using host::testsupport::namesIn;
+
+// A document is replaced one way whatever the bytes of its name: a second export of a name near the
+// longest a folder takes works as the first; a document the user may not write is refused; a
+// symbolic link stays and its file receives the document; a kill before the rename leaves the
+// document as it was and nothing beside it.
+TEST_F(DocumentFaultTest, EveryKindOfDocumentNameIsReplacedTheSameWay)
+{
+    const QByteArray expected = expectedDocument();
+    const struct {
+        const char* what;
+        QByteArray name;
+    } kinds[] = {
+        {"ASCII", "doc.tqd"},
+        {"UTF-8", "caf\xC3\xA9.tqd"},
+        {"a Latin-1 byte", "caf\xE9.tqd"},
+        {"a lone continuation byte", "x\x80y.tqd"},
+        {"past the basic plane", "a\xF0\x9F\x92\x80.tqd"},
+        {"a byte-order mark", "\xEF\xBB\xBF" "bom.tqd"},
+        {"250 bytes", QByteArray(246, 'n') + ".tqd"},
+        {"250 bytes, Latin-1", QByteArray(246, '\xE9') + ".tqd"},
+    };
+    int made = 0;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const QByteArray folder = QFile::encodeName(folderForAll(
+            QDir(root.path()).filePath(QStringLiteral("names-%1").arg(++made))));
+        const QByteArray path = folder + '/' + kind.name;
+        const QString document = host::decodeNativeName(path);
+        const auto with = [&](const QByteArray& content, mode_t mode) {
+            return [=, this] {
+                writeBytes(path, content, mode);
+                return std::pair{document, temp()};
+            };
+        };
+
+        // Written anew, then replaced.
+        for (const QByteArray& before : {QByteArray(previous), expected}) {
+            const Outcome outcome = exportInChild(with(before, 0666));
+            ASSERT_TRUE(outcome.refused.isEmpty()) << qPrintable(outcome.refused);
+            EXPECT_TRUE(outcome.exported);
+            EXPECT_EQ(outcome.error.toStdString(), "");
+            EXPECT_EQ(readBytes(path).toStdString(), expected.toStdString());
+            EXPECT_EQ(namesIn(folder), QList<QByteArray>{kind.name});
+        }
+
+        // Read-only: refused, and left as it is.
+        const Outcome readOnly = exportInChild(with(previous, 0444));
+        EXPECT_FALSE(readOnly.exported);
+        EXPECT_EQ(readOnly.boxes, QStringList{QStringLiteral("Unable to open file '") + document + QLatin1Char('\'')});
+        EXPECT_EQ(readBytes(path).toStdString(), previous.toStdString());
+        EXPECT_EQ(namesIn(folder), QList<QByteArray>{kind.name});
+
+        // Killed at the flush of the new document.
+        const Outcome killed =
+            exportInChild(with(previous, 0666), [] { return faultAt(SYS_fsync, 0); });
+        if (killed.refused.isEmpty()) {
+            EXPECT_TRUE(killed.killed);
+            EXPECT_EQ(readBytes(path).toStdString(), previous.toStdString());
+            EXPECT_EQ(namesIn(folder), QList<QByteArray>{kind.name});
+        }
+
+        // A symbolic link to the document.
+        ::unlink(path.constData());
+        const QByteArray target = folder + "/target.tqd";
+        const Outcome linked = exportInChild([&] {
+            writeBytes(target, previous, 0666);
+            ::symlink("target.tqd", path.constData());
+            return std::pair{document, temp()};
+        });
+        EXPECT_EQ(linked.error.toStdString(), "");
+        struct stat status {};
+        EXPECT_EQ(::lstat(path.constData(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode));
+        EXPECT_EQ(readBytes(target).toStdString(), expected.toStdString());
+        QList<QByteArray> both{kind.name, "target.tqd"};
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(namesIn(folder), both);
+        EXPECT_EQ(entriesOf(temp()), QStringList{});
+    }
+}
+
+// Once the copy into a document written in place has begun, a failure leaves it part new, part
+// old: the message says it is damaged.
+TEST_F(DocumentFaultTest, ACopyInPlaceThatFailsSaysTheDocumentIsDamaged)
+{
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("read-only"));
+    const QString document = folder + QStringLiteral("/doc.tqd");
+    const QByteArray expected = expectedDocument();
+    const QByteArray longer = QByteArray(expected.size() + 100, 'o');
+    const QString damaged = QStringLiteral("Error in writing to file %1 Input/output error. The document is damaged: the new "
+                                           "one was not copied over the old one whole.")
+                                .arg(document);
+    const struct {
+        const char* what;
+        long call;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"cutting a longer document to the new one's length fails", SYS_ftruncate, longer,
+         expected + longer.mid(expected.size())},
+        {"flushing the copy fails", SYS_fsync, previous, expected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = exportInChild(
+            [&] {
+                const QString path = readOnlyFolderWithDocument(folder);
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                writeFile(path, c.before);
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther);
+                return std::pair{path, temp()};
+            },
+            [&] { return faultAt(c.call, EIO); });
+        if (!outcome.refused.isEmpty())
+            GTEST_SKIP() << qPrintable(outcome.refused);
+        EXPECT_EQ(outcome.error.toStdString(), damaged.toStdString());
+        EXPECT_EQ(readFile(document).toStdString(), c.after.toStdString());
+        EXPECT_EQ(entriesOf(temp()), QStringList{});
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -3,6 +3,7 @@
 
 #include "ProgramRun.h"
 #include "BytesFolder.h"
+#include "FolderFlushTrace.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +186,24 @@ TEST(Program, AWritableDocumentInAFolderTheUserCannotWriteIsReplacedInPlace)
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     EXPECT_EQ(readFile(document), expected);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.tqd")});
+}
+
+// The document's new name is on the disk once the run has ended: its folder is flushed after the
+// rename.
+TEST(Program, TheFolderIsFlushedAfterTheDocumentTakesItsPlace)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir folder;
+    const QString log = QDir(folder.path()).filePath(QStringLiteral("calls.log"));
+    const QStringList tracer = host::testsupport::renameTracer(log);
+    if (tracer.isEmpty())
+        GTEST_SKIP() << "strace cannot be run here";
+    const QString document = QDir(folder.path()).filePath(QStringLiteral("doc.tqd"));
+    writeFile(document, "the previous document\r\n");
+    const ProgramRun run = runProgram(exportArguments(document), tracer);
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_EQ(host::testsupport::folderFlushAfterRenameTo(readFile(log), QFile::encodeName(document)).toStdString(), "");
 }
 
 TEST(Program, AnArgumentTheCommandLineCannotCarryIsRefusedAndNothingIsWritten)

@@ -7,7 +7,10 @@
 #include <memory>
 
 class QFile;
-class QSaveFile;
+
+namespace host {
+class FileReplacement;
+}
 
 namespace tqd {
 
@@ -17,9 +20,13 @@ namespace tqd {
 //   renamed over it;
 // - where it takes none (a folder the user may not write) but the target itself may be written,
 //   the document is written to a file of the temporary folder first; once complete, room for it
-//   is reserved past the target's end, which changes none of its bytes, and then it is copied in;
+//   is reserved past the target's end, which changes none of its bytes, and then it is copied in.
+//   A copy cut short (a kill, a failing write) leaves the new document's beginning over the old
+//   one's tail: a failure says the document is damaged;
 // - a target that is a pipe, a terminal or another device is written where it is, as it comes.
-// A target whose name is not UTF-8 is reached by the bytes of its name, in every way.
+// Every target is reached by the bytes of its name, in every way, whether they are UTF-8 or not. A
+// document the user may not write is refused; a symbolic link stays and the file it leads to is
+// replaced.
 // Every failure carries the system's own text for its cause ("No space left on device").
 class DocumentFile {
 public:
@@ -49,16 +56,17 @@ public:
 
 private:
     bool openInPlace();
-    bool openBesideByBytes();
-    bool commitBeside(int fd);
     bool flushBuffer();
     bool copyIntoTarget();
     void releaseUnusedRoom();
     bool failed(int systemError, QFileDevice::FileError kind = QFileDevice::WriteError);
     bool failedWith(const QFileDevice& file);
+    // A failure of the copy into a target written in place; `begun` once a byte of it may have
+    // reached the target, which is then damaged and says so.
+    bool failedCopy(int systemError, bool begun);
 
     QString path_;
-    std::unique_ptr<QSaveFile> replacement_;
+    std::unique_ptr<host::FileReplacement> replacement_;
     std::unique_ptr<QFile> device_;
     // The target written in place, and the complete document waiting in the temporary folder.
     int targetFd_ = -1;
@@ -67,8 +75,6 @@ private:
     // Where the bytes go while the document is written.
     int fd_ = -1;
     QByteArray buffer_;
-    // The name, in bytes, of a new file beside a target that Qt's save file cannot name.
-    QByteArray besideName_;
     QFileDevice::FileError error_ = QFileDevice::NoError;
     QString errorString_;
     QString failedFile_;
