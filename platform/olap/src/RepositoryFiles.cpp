@@ -2,15 +2,13 @@
 
 #include "olap/OlapError.h"
 
+#include "host/FileReplacement.h"
 #include "host/NativeNames.h"
 #include "host/SystemError.h"
-#include "host/WriteAll.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -29,31 +27,6 @@ QString documentWhat()
 bool sameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// What the name of a replacement's new file adds to the name of the file it replaces, before the
-// six letters or digits that mkstemp puts in: a mark no one else gives a file, so that what a
-// replacement cut short left is told from the user's own files beside it ("shop.json.states.old").
-constexpr char replacementMark[] = ".replacement-";
-
-// The new files that replacements of the file cut short left beside it.
-void removeLeftoversOf(const QString& path)
-{
-    const QFileInfo target(path);
-    const QString prefix = target.fileName() + QLatin1String(replacementMark);
-    const QDir folder = target.dir();
-    const auto isMadeUp = [](QChar c) {
-        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    };
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
-            continue;
-        const QStringView suffix = QStringView(name).mid(prefix.size());
-        if (std::all_of(suffix.begin(), suffix.end(), isMadeUp))
-            ::unlink(host::encodeNativeName(folder.filePath(name)).constData());
-    }
 }
 
 } // namespace
@@ -114,48 +87,24 @@ void writeFailed(const QString& what, const QString& path, const QString& step, 
 
 void syncFolderOf(const QString& path)
 {
-    // A name is on disk only once its folder is; the file itself is in place either way.
-    const QByteArray folder = host::encodeNativeName(QFileInfo(path).absolutePath());
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    host::syncFolderOf(host::encodeNativeName(path).toStdString());
 }
 
 void replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
                  const QString& source)
 {
-    removeLeftoversOf(path);
-    const QByteArray target = host::encodeNativeName(path);
-    QByteArray temporary = target + replacementMark + "XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        writeFailed(what, path, QStringLiteral("cannot create a new file beside it"), errno, source);
-
-    int error = 0;
-    QString step;
-    const auto failed = [&](const char* text) {
-        error = errno;
-        step = QString::fromLatin1(text);
-        return false;
+    const std::string target = host::encodeNativeName(path).toStdString();
+    host::removeReplacementLeftovers(target);
+    host::FileReplacement replacement;
+    const auto check = [&](int error, const char* step) {
+        if (error != 0)
+            writeFailed(what, path, QString::fromLatin1(step), error, source);
     };
-    bool ok = true;
-    if (::fchmod(fd, permissions) != 0)
-        ok = failed("cannot give the new file its permissions");
-    if (ok && !host::writeAll(fd, bytes))
-        ok = failed("cannot write the new file");
-    if (ok && ::fsync(fd) != 0)
-        ok = failed("cannot flush the new file");
-    if (::close(fd) != 0 && ok)
-        ok = failed("cannot close the new file");
-    if (ok && ::rename(temporary.constData(), target.constData()) != 0)
-        ok = failed("cannot rename the new file over it");
-    if (!ok) {
-        ::unlink(temporary.constData());
-        writeFailed(what, path, step, error, source);
-    }
-    syncFolderOf(path);
+    check(replacement.open(target, {permissions, false}), "cannot create a new file beside it");
+    check(replacement.write(std::string_view(bytes.constData(), std::size_t(bytes.size()))),
+          "cannot write the new file");
+    check(replacement.flush(), "cannot flush the new file");
+    check(replacement.putInPlace(), "cannot rename the new file over it");
 }
 
 DocumentLock::DocumentLock(const QString& documentPath, const QString& source)

@@ -169,43 +169,38 @@ TEST_F(RepositoryUpkeep, WhatAnInterruptedCompactionLeftIsRemovedByTheNext)
     repository.write(QStringLiteral("srv"), QStringLiteral("other.json"), R"({ "name": "Other" })");
     const auto shop = connect();
     const auto time = shop->Dimensions().Item(QStringLiteral("Time"));
-    time->Process(ProcessFull);
-    // New files of compactions that were killed before their rename, and names that only look alike:
-    // the user's own files beside the journal, and the leftovers of other journals.
-    const QStringList leftovers{QStringLiteral("shop.json.states.replacement-a1B2c3"),
-                                QStringLiteral("shop.json.states.replacement-ZZZZZZ")};
-    const QStringList others{
-        QStringLiteral("shop.json.states.backup"), QStringLiteral("shop.json.states.a1B2c3"),
-        QStringLiteral("shop.json.states.old"), QStringLiteral("shop.json.states.replacement-a1B2c"),
-        QStringLiteral("shop.json.states.replacement-a1B2c3d"), QStringLiteral("shop.json.states.replacement-a1-2c3"),
-        QStringLiteral("shop.json.states.replacement"), QStringLiteral("other.json.states.replacement-a1B2c3"),
-        QStringLiteral("shop.json.replacement-a1B2c3")};
-    for (const QString& name : leftovers + others)
-        repository.write(QStringLiteral("srv"), name, "{\"processState\":1}\n");
-
-    for (int step = 2; step < stepsUntilCompaction; ++step)
+    for (int step = 1; step < stepsUntilCompaction; ++step)
         time->Process(ProcessFull);
-    for (const QString& name : leftovers + others)
-        EXPECT_TRUE(QFile::exists(path(name))) << "before the compaction: " << qPrintable(name);
     const FilesMade made(QFileInfo(journal()).path());
     time->Process(ProcessFull);
-    const QStringList newFiles = made.names();
     EXPECT_EQ(journalLines(), 1) << "compacted";
-    for (const QString& name : leftovers)
-        EXPECT_FALSE(QFile::exists(path(name))) << qPrintable(name);
-    for (const QString& name : others)
-        EXPECT_TRUE(QFile::exists(path(name))) << qPrintable(name);
-    EXPECT_EQ(connect()->Dimensions().Item(QStringLiteral("Time"))->ProcessState(), 1);
-
-    // The new file that this compaction made and renamed is one the next removes, had a kill left it.
+    // The one name a compaction gives its new file, had a kill come before its rename.
+    const QStringList newFiles = made.names();
     ASSERT_EQ(newFiles.size(), 1) << qPrintable(newFiles.join(QLatin1Char(' ')));
-    repository.write(QStringLiteral("srv"), newFiles.first(), "{\"processState\":1}\n");
+    const QString leftover = newFiles.first();
+
+    // Names that only look alike: the user's own files beside the journal, whatever they end
+    // with, and the leftovers of other journals.
+    QString changed = leftover;
+    changed.back() = changed.back() == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+    const QStringList others{QStringLiteral("shop.json.states.backup"),
+                             QStringLiteral("shop.json.states.old"),
+                             QStringLiteral("shop.json.states.replacement-backup"),
+                             QStringLiteral("shop.json.states.replacement-a1B2c3"),
+                             changed,
+                             leftover.mid(1),
+                             leftover + QLatin1Char('x'),
+                             QString(leftover).replace(QStringLiteral("shop"), QStringLiteral("other"))};
+    for (const QString& name : others + QStringList{leftover})
+        repository.write(QStringLiteral("srv"), name, "{\"processState\":1}\n");
+
     for (int step = 1; step < stepsUntilCompaction; ++step)
         time->Process(ProcessFull);
     EXPECT_EQ(journalLines(), 1) << "compacted again";
-    EXPECT_FALSE(QFile::exists(path(newFiles.first()))) << qPrintable(newFiles.first());
+    EXPECT_FALSE(QFile::exists(path(leftover))) << qPrintable(leftover);
     for (const QString& name : others)
         EXPECT_TRUE(QFile::exists(path(name))) << qPrintable(name);
+    EXPECT_EQ(connect()->Dimensions().Item(QStringLiteral("Time"))->ProcessState(), 1);
 }
 
 TEST_F(RepositoryUpkeep, AFullDiskIsNamedAsSuch)
