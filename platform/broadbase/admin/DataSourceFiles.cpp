@@ -5,6 +5,10 @@
 #include "broadbase/Names.h"
 #include "broadbase/OwnerFiles.h"
 
+#include "host/FileReplacement.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -79,55 +84,86 @@ std::string withSection(const IniSection& update, const std::optional<std::strin
     return text;
 }
 
-// A new text written beside its file, not yet in its place; removed again unless renamed.
+std::filesystem::path folderOf(const std::filesystem::path& file)
+{
+    return file.parent_path().empty() ? "." : file.parent_path();
+}
+
+[[noreturn]] void couldNotWrite(const std::filesystem::path& file, int error)
+{
+    throw ServerError(Failure::General, "Could not write " + file.string() + ": " + std::strerror(error));
+}
+
+// A new text written beside its file and flushed to the disk, not yet in its place; removed again
+// unless put in place. A file that is there keeps its mode; a file made anew is its owner's alone.
 class PendingFile {
 public:
     PendingFile(const std::filesystem::path& file, const std::string& text) : file_(file)
     {
-        const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-        files::makeOwnerFolders(folder);
-        std::string pattern = file.string() + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data()); // 0600
-        if (fd < 0)
-            throw ServerError(Failure::General, "Could not write " + file.string() + ": " + std::strerror(errno));
-        temporary_ = pattern;
-        // a file that is there already keeps its mode (a shared odbcinst.ini stays readable to all)
-        struct stat st{};
-        int error = 0;
-        if (::stat(file.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) {
-            error = errno;
-            ::close(fd);
-        } else {
-            error = files::writeFlushAndClose(fd, text);
-        }
-        if (error != 0) {
-            std::error_code ec;
-            std::filesystem::remove(temporary_, ec);
-            throw ServerError(Failure::General, "Could not write " + file.string() + ": " + std::strerror(error));
-        }
+        int error = replacement_.open(file.string(), {S_IRUSR | S_IWUSR, true});
+        if (error == 0)
+            error = replacement_.write(text);
+        if (error == 0)
+            error = replacement_.flush();
+        if (error != 0)
+            couldNotWrite(file, error);
     }
-    ~PendingFile()
-    {
-        if (!temporary_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove(temporary_, ec);
-        }
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
 
     void putInPlace(const ReplaceFile& replace)
     {
-        if (replace(temporary_.c_str(), file_.c_str()) != 0)
-            throw ServerError(Failure::General, "Could not write " + file_.string() + ": " + std::strerror(errno));
-        temporary_.clear();
+        if (const int error = replacement_.putInPlace(replace); error != 0)
+            couldNotWrite(file_, error);
     }
 
     const std::filesystem::path& file() const { return file_; }
+    // The file replaced: a symbolic link's own file, the link staying as it is.
+    const std::string& target() const { return replacement_.target(); }
 
 private:
     std::filesystem::path file_;
-    std::filesystem::path temporary_;
+    host::FileReplacement replacement_;
+};
+
+// Exclusive locks on the folders of the files to be written, held while this lives: two programs
+// that change one file in turn never lose each other's change. The folder itself is locked (flock),
+// so that no lock file is left beside the files; the locks are taken in the order of the folders'
+// names, so that two programs never wait for each other.
+class FolderLocks {
+public:
+    explicit FolderLocks(const std::vector<IniSection>& sections)
+    {
+        std::set<std::filesystem::path> folders;
+        for (const IniSection& section : sections)
+            folders.insert(folderOf(section.file));
+        for (const std::filesystem::path& folder : folders) {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                couldNotLock(folder, errno);
+            fds_.push_back(fd);
+            while (::flock(fd, LOCK_EX) != 0) {
+                if (errno != EINTR)
+                    couldNotLock(folder, errno);
+            }
+        }
+    }
+    ~FolderLocks()
+    {
+        // Closing a folder releases its lock.
+        for (const int fd : fds_)
+            ::close(fd);
+    }
+    FolderLocks(const FolderLocks&) = delete;
+    FolderLocks& operator=(const FolderLocks&) = delete;
+
+private:
+    [[noreturn]] void couldNotLock(const std::filesystem::path& folder, int error)
+    {
+        for (const int fd : fds_)
+            ::close(fd);
+        throw ServerError(Failure::General, "Could not lock the folder " + folder.string() + ": " + std::strerror(error));
+    }
+
+    std::vector<int> fds_;
 };
 
 // Puts the first count files back as they were, each by its copy of the old text or, where there was
@@ -140,7 +176,7 @@ std::string putBack(const std::vector<std::unique_ptr<PendingFile>>& files, std:
         try {
             if (oldTexts[i]) {
                 oldTexts[i]->putInPlace(replace);
-            } else if (::unlink(files[i]->file().c_str()) != 0) {
+            } else if (::unlink(files[i]->target().c_str()) != 0) {
                 throw ServerError(Failure::General,
                                   "Could not remove " + files[i]->file().string() + ": " + std::strerror(errno));
             }
@@ -155,6 +191,13 @@ std::string putBack(const std::vector<std::unique_ptr<PendingFile>>& files, std:
 
 void writeIniSections(const std::vector<IniSection>& sections, const ReplaceFile& replace)
 {
+    // Every section is checked before anything is made.
+    for (const IniSection& section : sections)
+        withSection(section, std::nullopt);
+    for (const IniSection& section : sections)
+        files::makeOwnerFolders(folderOf(section.file));
+    // Read, changed and replaced under the lock: what another program wrote meanwhile is kept.
+    const FolderLocks locks(sections);
     std::vector<std::optional<std::string>> current;
     std::vector<std::string> texts;
     for (const IniSection& section : sections) {

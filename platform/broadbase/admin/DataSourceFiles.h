@@ -27,8 +27,11 @@ using ReplaceFile = std::function<int(const char* from, const char* to)>;
 // there read (one that cannot be read is an error, as its other entries would be lost), and every new
 // file text written beside its file and flushed to the disk before the first file is replaced, each
 // by a rename, so that a reader never sees half of one. When a file cannot be replaced, the files
-// replaced before it are put back as they were. A file made anew is its owner's alone (0600, its
-// folder 0700); a file that exists keeps its mode. Throws ServerError.
+// replaced before it are put back as they were; the folder is flushed after each rename. A file made
+// anew is its owner's alone (0600, its folder 0700); a file that exists keeps its mode; a file that
+// is a symbolic link stays one, and the file it leads to is replaced. The reading, the change and
+// the replacement are made under a lock on each file's folder (flock), so that two programs writing
+// one file at once keep both their sections. Throws ServerError.
 void writeIniSections(const std::vector<IniSection>& sections, const ReplaceFile& replace = ::rename);
 void writeIniSection(const std::filesystem::path& file, const std::string& section, const IniEntries& entries);
 

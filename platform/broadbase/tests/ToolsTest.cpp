@@ -1,10 +1,12 @@
 // The programs around the server: unixODBC's isql and iusql, the admin tool, the demo server script.
 #include "DataSourceFiles.h"
+#include "FolderFlushTrace.h"
 #include "OdbcClient.h"
 #include "TestServer.h"
 #include "broadbase/OwnerFiles.h"
 #include "broadbase/ServerError.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -453,6 +455,83 @@ TEST(AdminTool, LeavesTheDriverEntryAsItWasWhenTheDataSourceCannotBeWritten)
                 expected.insert(expected.begin(), "odbc.ini");
             EXPECT_EQ(left, expected);
         }
+    }
+}
+
+// Two runs at once into one folder, each with a data source of its own: both are kept, however
+// their reading and writing of the files fall.
+TEST(AdminTool, TwoRunsAtOnceKeepBothDataSources)
+{
+    TestServer server;
+    const QString driver = QString::fromStdString(TestServer::driverPath());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTemporaryDir dir;
+        const std::filesystem::path ini = dir.path().toStdString();
+        std::ofstream(ini / "odbc.ini") << "[Other]\nDriver = SQLite3\n";
+        QProcess first;
+        QProcess second;
+        first.start(admin(), {"write-dsn", str(server.folder()), str(ini), "--driver", driver, "--dsn", "FIRST"});
+        second.start(admin(), {"write-dsn", str(server.folder()), str(ini), "--driver", driver, "--dsn", "SECOND"});
+        for (QProcess* process : {&first, &second}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+        const std::string odbc = readFile(ini / "odbc.ini");
+        for (const char* section : {"[Other]", "[FIRST]", "[SECOND]"})
+            EXPECT_NE(odbc.find(section), std::string::npos) << section << " in\n" << odbc;
+    }
+}
+
+// An odbc.ini that is a symbolic link (to a file kept with others, say) stays a link, and the file
+// it leads to receives the data source, keeping its mode.
+TEST(AdminTool, WritesThroughASymbolicLink)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    const std::filesystem::path ini = root / "odbc";
+    std::filesystem::create_directories(root / "kept");
+    std::filesystem::create_directories(ini);
+    std::ofstream(root / "kept" / "odbc.ini") << "[Other]\nDriver = SQLite3\n";
+    std::filesystem::permissions(root / "kept" / "odbc.ini", std::filesystem::perms(0640));
+    std::filesystem::create_symlink("../kept/odbc.ini", ini / "odbc.ini");
+    const Finished r = run(admin(), {"write-dsn", str(server.folder()), str(ini), "--driver",
+                                     QString::fromStdString(TestServer::driverPath()), "--dsn", "MINE"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(ini / "odbc.ini"));
+    const std::string odbc = readFile(root / "kept" / "odbc.ini");
+    EXPECT_NE(odbc.find("[Other]\nDriver = SQLite3\n"), std::string::npos) << odbc;
+    EXPECT_NE(odbc.find("[MINE]"), std::string::npos) << odbc;
+    EXPECT_EQ(modeOf(root / "kept" / "odbc.ini"), "0640");
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "kept"))
+        kept.push_back(entry.path().filename().string());
+    EXPECT_EQ(kept, std::vector<std::string>{"odbc.ini"});
+}
+
+// The new files' names are on the disk once the run has ended: each folder is flushed after its rename.
+TEST(AdminTool, FlushesTheFolderAfterEachFileTakesItsPlace)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const std::filesystem::path ini = std::filesystem::path(dir.path().toStdString()) / "odbc";
+    const QString log = dir.filePath("calls.log");
+    const QStringList tracer = host::testsupport::renameTracer(log);
+    if (tracer.isEmpty())
+        GTEST_SKIP() << "strace cannot be run here";
+    const Finished r = run(tracer.first(), tracer.mid(1) + QStringList{admin(), "write-dsn", str(server.folder()), str(ini),
+                                                                     "--driver", QString::fromStdString(TestServer::driverPath()),
+                                                                     "--dsn", "MINE"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    QFile calls(log);
+    ASSERT_TRUE(calls.open(QIODevice::ReadOnly));
+    const QByteArray trace = calls.readAll();
+    for (const char* file : {"odbcinst.ini", "odbc.ini"}) {
+        EXPECT_EQ(host::testsupport::folderFlushAfterRenameTo(trace, QByteArray::fromStdString((ini / file).string()))
+                      .toStdString(),
+                  "")
+            << file;
     }
 }
 
