@@ -510,7 +510,8 @@ TEST(AdminTool, WritesThroughASymbolicLink)
     EXPECT_EQ(kept, std::vector<std::string>{"odbc.ini"});
 }
 
-// The new files' names are on the disk once the run has ended: each folder is flushed after its rename.
+// The new files' names are on the disk once the run has ended: each folder is flushed after its
+// rename. No file it makes is inherited by a program started meanwhile.
 TEST(AdminTool, FlushesTheFolderAfterEachFileTakesItsPlace)
 {
     TestServer server;
@@ -533,6 +534,7 @@ TEST(AdminTool, FlushesTheFolderAfterEachFileTakesItsPlace)
                   "")
             << file;
     }
+    EXPECT_EQ(host::testsupport::madeWithoutCloseOnExec(trace), QList<QByteArray>{});
 }
 
 TEST(AdminTool, AnswersHelpWithItsUsage)

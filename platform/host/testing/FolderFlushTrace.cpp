@@ -46,4 +46,15 @@ QString folderFlushAfterRenameTo(const QByteArray& log, const QByteArray& target
                   : QStringLiteral("the folder was not opened after the rename");
 }
 
+QList<QByteArray> madeWithoutCloseOnExec(const QByteArray& log)
+{
+    QList<QByteArray> made;
+    for (const QByteArray& line : log.split('\n')) {
+        if (line.contains("openat(") && (line.contains("O_CREAT") || line.contains("O_TMPFILE"))
+            && !line.contains("O_CLOEXEC"))
+            made.append(line);
+    }
+    return made;
+}
+
 } // namespace host::testsupport

@@ -14,4 +14,8 @@ QStringList renameTracer(const QString& log);
 // then opened and flushed, so that the new name is on the disk. Else what was missing.
 QString folderFlushAfterRenameTo(const QByteArray& log, const QByteArray& target);
 
+// From such a log: the files made (O_CREAT or O_TMPFILE) without close-on-exec, which every program
+// started meanwhile would inherit.
+QList<QByteArray> madeWithoutCloseOnExec(const QByteArray& log);
+
 } // namespace host::testsupport

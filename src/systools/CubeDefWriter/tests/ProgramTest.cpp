@@ -189,7 +189,7 @@ TEST(Program, AWritableDocumentInAFolderTheUserCannotWriteIsReplacedInPlace)
 }
 
 // The document's new name is on the disk once the run has ended: its folder is flushed after the
-// rename.
+// rename. No file it makes is inherited by a program started meanwhile.
 TEST(Program, TheFolderIsFlushedAfterTheDocumentTakesItsPlace)
 {
     OlapRepository repository;
@@ -203,7 +203,9 @@ TEST(Program, TheFolderIsFlushedAfterTheDocumentTakesItsPlace)
     writeFile(document, "the previous document\r\n");
     const ProgramRun run = runProgram(exportArguments(document), tracer);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
-    EXPECT_EQ(host::testsupport::folderFlushAfterRenameTo(readFile(log), QFile::encodeName(document)).toStdString(), "");
+    const QByteArray trace = readFile(log);
+    EXPECT_EQ(host::testsupport::folderFlushAfterRenameTo(trace, QFile::encodeName(document)).toStdString(), "");
+    EXPECT_EQ(host::testsupport::madeWithoutCloseOnExec(trace), QList<QByteArray>{});
 }
 
 TEST(Program, AnArgumentTheCommandLineCannotCarryIsRefusedAndNothingIsWritten)

@@ -4,8 +4,15 @@
 
 #include "ScriptedMessageBoxes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace cuberefresh;
 using namespace cuberefresh::test;
@@ -234,15 +241,32 @@ TEST_F(BatchMode, AFailingStepIsLoggedAndTheRunGoesOn)
 
 TEST_F(BatchMode, AJournalThatCannotBeCompactedIsToldOnceAndTheStepsStandDone)
 {
-    // A document whose name leaves no room for the longer name of a new journal beside it, and a
-    // journal of states due to be written anew: every step's line is added, the compaction fails.
+    // A server folder that takes no new file, and a journal of states due to be written anew: every
+    // step's line is added to the journal there, the compaction fails. For a process that may write
+    // anywhere, the folder is a small file system of its own whose files are all used up.
     const QString longServer = QStringLiteral("long");
-    const QString name = QString(243, QLatin1Char('r')) + QStringLiteral(".json");
+    const QString name = QStringLiteral("retail.json");
+    const QString folder = QDir(repository.root()).filePath(longServer);
+    QDir().mkpath(folder);
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    // Four files: the folder itself, the document, its lock and its journal.
+    if (::geteuid() == 0 && ::mount("tmpfs", folderBytes.constData(), "tmpfs", 0, "nr_inodes=4") != 0)
+        GTEST_SKIP() << "no small file system of its own: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] {
+        if (::geteuid() == 0)
+            ::umount2(folderBytes.constData(), MNT_DETACH);
+        else
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
     repository.write(longServer, name, retailDocument());
     QByteArray journal;
     for (int i = 0; i < 70; ++i)
         journal += R"({"processState":1,"lastProcessed":"2024-01-01T00:00:00Z","objects":[["dimension","Time"]]})" "\n";
     repository.write(longServer, name + QStringLiteral(".states"), journal);
+    repository.write(longServer, name + QStringLiteral(".lock"), QByteArray());
+    if (::geteuid() != 0)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    const QString reason = QString::fromLocal8Bit(std::strerror(::geteuid() == 0 ? ENOSPC : EACCES));
 
     EXPECT_EQ(run({QStringLiteral("-machine"), longServer, QStringLiteral("-database"), QStringLiteral("Retail"),
                    QStringLiteral("-logfile"), log, QStringLiteral("-allcubes")}),
@@ -252,7 +276,7 @@ TEST_F(BatchMode, AJournalThatCannotBeCompactedIsToldOnceAndTheStepsStandDone)
     ASSERT_EQ(told.size(), 1) << qPrintable(messages.join(QLatin1Char('\n')));
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("The processing was recorded, but its journal could not be compacted")))
         << qPrintable(told[0]);
-    EXPECT_TRUE(told[0].endsWith(QStringLiteral("File name too long. OlapDimension.Process"))) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].endsWith(reason + QStringLiteral(". OlapDimension.Process"))) << qPrintable(told[0]);
     EXPECT_EQ(messages.indexOf(told[0]), messages.indexOf(QStringLiteral("Processing shared dimension 'Time'")) + 1);
     EXPECT_TRUE(messages.filter(QStringLiteral("Error during processing")).isEmpty());
     EXPECT_EQ(messages.last(), QStringLiteral("Processing cubes and dimensions finished"));
