@@ -1,5 +1,6 @@
 #include "host/Desktop.h"
 
+#include "host/Environment.h"
 #include "host/Process.h"
 
 #include <QDesktopServices>
@@ -24,7 +25,7 @@ bool SystemDesktop::openDocument(const QString& path)
 
 bool SystemDesktop::openInTextViewer(const QString& path)
 {
-    const QString editor = qEnvironmentVariable("QUORVYX_TEXT_EDITOR");
+    const QString editor = environmentName("QUORVYX_TEXT_EDITOR");
     if (!editor.isEmpty())
         return startProgram(editor, {path}).started;
     return openDocument(path);

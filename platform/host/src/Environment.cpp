@@ -1,11 +1,18 @@
 #include "host/Environment.h"
 
+#include "host/NativeNames.h"
+
 namespace host {
+
+QString environmentName(const char* variable)
+{
+    return decodeNativeName(qgetenv(variable));
+}
 
 QString tempFolder()
 {
     for (const char* name : {"TEMP", "TMP", "TMPDIR"}) {
-        const QString value = qEnvironmentVariable(name);
+        const QString value = environmentName(name);
         if (!value.isEmpty())
             return value;
     }

@@ -2,9 +2,11 @@
 
 #include "host/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string_view>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -82,7 +84,9 @@ bool isUtf8Name(QStringView name)
 
 QByteArray encodeNativeName(QStringView name)
 {
-    // A unit takes at most three bytes, and a pair of units four.
+    // A unit takes at most three bytes, and a pair of units four. A half of a pair on its own, which
+    // no bytes yield, is written as Qt's file classes write it, the replacement character: a name
+    // names one file, whichever of them opens it.
     QByteArray bytes(name.size() * 3, Qt::Uninitialized);
     char* end = bytes.data();
     for (qsizetype at = 0; at < name.size(); ++at) {
@@ -92,10 +96,36 @@ QByteArray encodeNativeName(QStringView name)
         else if (QChar::isHighSurrogate(c) && at + 1 < name.size() && name[at + 1].isLowSurrogate())
             end = utf8::encodeTo(QChar::surrogateToUcs4(c, name[++at].unicode()), end);
         else
-            end = utf8::encodeTo(QChar::isSurrogate(c) ? U'?' : char32_t(c), end);  // a lone half as Qt writes it
+            end = utf8::encodeTo(QChar::isSurrogate(c) ? char32_t(QChar::ReplacementCharacter) : char32_t(c), end);
     }
     bytes.truncate(end - bytes.data());
     return bytes;
+}
+
+std::optional<QStringList> folderNames(QStringView folder)
+{
+    DIR* listing = ::opendir(encodeNativeName(folder).constData());
+    if (!listing)
+        return std::nullopt;
+    QList<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name.toByteArray());
+    }
+    const int error = errno;
+    ::closedir(listing);
+    if (error != 0) {
+        errno = error;
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    QStringList decoded;
+    decoded.reserve(names.size());
+    for (const QByteArray& name : names)
+        decoded.append(decodeNativeName(name));
+    return decoded;
 }
 
 bool NativeFile::open(OpenMode mode)

@@ -1,12 +1,12 @@
 #include "host/ProgramStart.h"
 
+#include "host/Environment.h"
 #include "host/Error.h"
 #include "host/NativeNames.h"
 #include "host/WindowRules.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QList>
 
 #include <cstdio>
@@ -55,15 +55,19 @@ void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext& context, con
 // Qt keeps files of a session (sockets, locks) in XDG_RUNTIME_DIR. A scheduler such as cron sets
 // none, and Qt then warns that it chose a folder of its own: the same folder is named here, so that
 // Qt takes it without a word. Qt still checks that it belongs to this user alone and says so when
-// it does not.
+// it does not. Qt reads both variables as UTF-8: a temporary folder whose name holds other bytes
+// cannot be named to it, and the folder is then made where Qt makes it without TMPDIR.
 void nameRuntimeFolder()
 {
     if (isSet("XDG_RUNTIME_DIR"))
         return;
     const passwd* user = ::getpwuid(::geteuid());
-    const QString name = user && user->pw_name && *user->pw_name ? QString::fromLocal8Bit(user->pw_name)
+    const QString name = user && user->pw_name && *user->pw_name ? decodeNativeName(user->pw_name)
                                                                   : QString::number(::geteuid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QDir::tempPath() + QStringLiteral("/runtime-") + name));
+    QString temporary = environmentName("TMPDIR");
+    if (temporary.isEmpty() || !isUtf8Name(temporary))
+        temporary = QStringLiteral("/tmp");
+    qputenv("XDG_RUNTIME_DIR", encodeNativeName(QDir::cleanPath(temporary) + QStringLiteral("/runtime-") + name));
 }
 
 void holdWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text)

@@ -1,11 +1,14 @@
 #include "host/Registry.h"
 
-#include <QFile>
+#include "host/Environment.h"
+#include "host/NativeNames.h"
+
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace host::registry {
 
@@ -162,8 +165,26 @@ QString decodeFile(const QByteArray& raw)
         QStringDecoder decoder(raw.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         return decoder.decode(raw.mid(2));
     }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    return decoder.decode(raw.startsWith("\xEF\xBB\xBF") ? raw.mid(3) : raw);
+    // Bytes that are not UTF-8 (a Latin-1 folder name, say) are kept as the bytes of a name.
+    return host::decodeNativeName(raw.startsWith("\xEF\xBB\xBF") ? QByteArrayView(raw).sliced(3) : QByteArrayView(raw));
+}
+
+// The lines of the text, ended by CR LF, LF or CR. (Not by a regular expression: its matching gives
+// up on a text that holds the bytes of a name that are not UTF-8.)
+QStringList physicalLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] != u'\r' && text[at] != u'\n')
+            continue;
+        lines.append(text.mid(start, at - start));
+        if (text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+            ++at;
+        start = at + 1;
+    }
+    lines.append(text.mid(start));
+    return lines;
 }
 
 // Joins continuation lines (a line ending in '\' after hex data goes on in the next).
@@ -171,7 +192,7 @@ QStringList logicalLines(const QString& text)
 {
     QStringList lines;
     QString pending;
-    for (QString line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+    for (QString line : physicalLines(text)) {
         if (!pending.isEmpty())
             line = pending + line.trimmed();
         pending.clear();
@@ -255,9 +276,10 @@ std::shared_ptr<Contents> parse(const QString& fileName, const QString& text)
 std::shared_ptr<const Contents> load()
 {
     const QString path = registryFilePath();
-    QFile file(path);
-    if (!file.exists())
+    struct stat status {};
+    if (::stat(host::encodeNativeName(path).constData(), &status) != 0)
         return std::make_shared<Contents>();
+    host::NativeFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         auto contents = std::make_shared<Contents>();
         contents->status = AccessDenied;
@@ -281,7 +303,7 @@ std::uint32_t ansiSize(const StoredValue& value)
     switch (value.type) {
     case ValueType::String:
     case ValueType::ExpandString:
-        return std::uint32_t(value.text.toLocal8Bit().size() + 1);
+        return std::uint32_t(host::encodeNativeName(value.text).size() + 1);
     case ValueType::DWord:
         return 4;
     default:
@@ -293,7 +315,7 @@ std::uint32_t ansiSize(const StoredValue& value)
 
 QString registryFilePath()
 {
-    const QString fromEnvironment = qEnvironmentVariable("QUORVYX_REGISTRY");
+    const QString fromEnvironment = host::environmentName("QUORVYX_REGISTRY");
     return fromEnvironment.isEmpty() ? QStringLiteral("/etc/quorvyx/registry.reg") : fromEnvironment;
 }
 

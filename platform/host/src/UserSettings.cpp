@@ -1,5 +1,7 @@
 #include "host/UserSettings.h"
 
+#include "host/NativeNames.h"
+
 #include <QSettings>
 
 namespace host {
@@ -30,6 +32,22 @@ QString settingsKey(const QString& section, const QString& key)
     return escapePart(section) + u'/' + escapePart(key);
 }
 
+// A value is kept as its bytes (see host/NativeNames.h): read as text, a byte that is not UTF-8 or
+// a byte-order mark would not come back as it was written, and a value is often a folder's name.
+QVariant stored(const QString& value)
+{
+    return encodeNativeName(value);
+}
+
+// A value kept as text, as settings written before were, is read as such.
+QString readValue(const QSettings& settings, const QString& key, const QString& defaultValue)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return defaultValue;
+    return value.typeId() == QMetaType::QByteArray ? decodeNativeName(value.toByteArray()) : value.toString();
+}
+
 } // namespace
 
 UserSettings::UserSettings(QString application) : application_(std::move(application)) {}
@@ -37,7 +55,7 @@ UserSettings::UserSettings(QString application) : application_(std::move(applica
 QString UserSettings::value(const QString& section, const QString& key, const QString& defaultValue) const
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
-    return settings.value(settingsKey(section, key), defaultValue).toString();
+    return readValue(settings, settingsKey(section, key), defaultValue);
 }
 
 QStringList UserSettings::values(const QString& section, const QList<QPair<QString, QString>>& keysAndDefaults) const
@@ -46,21 +64,21 @@ QStringList UserSettings::values(const QString& section, const QList<QPair<QStri
     QStringList found;
     found.reserve(keysAndDefaults.size());
     for (const auto& [key, defaultValue] : keysAndDefaults)
-        found.append(settings.value(settingsKey(section, key), defaultValue).toString());
+        found.append(readValue(settings, settingsKey(section, key), defaultValue));
     return found;
 }
 
 void UserSettings::setValue(const QString& section, const QString& key, const QString& value)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
-    settings.setValue(settingsKey(section, key), value);
+    settings.setValue(settingsKey(section, key), stored(value));
 }
 
 void UserSettings::setValues(const QString& section, const QList<QPair<QString, QString>>& values)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, organisation, application_);
     for (const auto& [key, value] : values)
-        settings.setValue(settingsKey(section, key), value);
+        settings.setValue(settingsKey(section, key), stored(value));
 }
 
 void UserSettings::remove(const QString& section, const QString& key)

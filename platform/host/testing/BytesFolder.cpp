@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,8 +19,16 @@ BytesFolder::BytesFolder()
 
 BytesFolder::~BytesFolder()
 {
-    for (const QByteArray& name : names())
-        ::unlink(path(name).constData());
+    // Whatever it holds, folders first emptied, removed by the bytes of the names.
+    ::nftw(QFile::encodeName(dir_.path()).constData(),
+           [](const char* name, const struct stat*, int kind, FTW*) { return kind == FTW_DP ? ::rmdir(name) : ::unlink(name); },
+           16, FTW_DEPTH | FTW_PHYS);
+}
+
+QByteArray BytesFolder::makeFolder(const QByteArray& name) const
+{
+    EXPECT_EQ(::mkdir(path(name).constData(), 0755), 0) << path(name).toStdString();
+    return path(name);
 }
 
 QByteArray BytesFolder::path(const QByteArray& name) const

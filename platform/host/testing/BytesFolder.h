@@ -18,7 +18,10 @@ public:
 
     // The bytes of the path of `name` in the folder.
     QByteArray path(const QByteArray& name) const;
+    // `name` may lead into a folder made with makeFolder.
     void write(const QByteArray& name, const QByteArray& content) const;
+    // Makes a folder in the folder (`name` may lead into one made before); gives the bytes of its path.
+    QByteArray makeFolder(const QByteArray& name) const;
     bool exists(const QByteArray& name) const;
     QByteArray read(const QByteArray& name) const;
     // The names of the folder's files, in the order of their bytes.

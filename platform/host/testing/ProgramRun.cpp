@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "host/NativeNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -60,7 +62,7 @@ ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>&
     words += arguments;
     QList<QByteArray> variables;
     for (const QString& variable : withoutDisplay(extra).toStringList())
-        variables.append(variable.toLocal8Bit());
+        variables.append(host::encodeNativeName(variable));  // a value may name a file by bytes that are not UTF-8
     std::vector<char*> argv;
     for (QByteArray& word : words)
         argv.push_back(word.data());

@@ -33,7 +33,8 @@ struct StartEnvironment {
 QList<StartEnvironment> withAndWithoutRuntimeFolder(const QString& folder);
 
 // The same with the arguments given as bytes, as a shell passes them: also bytes that are not UTF-8,
-// which QProcess's arguments cannot carry. The program runs in `workingFolder` (the bytes of its path)
+// which QProcess's arguments cannot carry; a value of `extra` read with host::decodeNativeName reaches
+// the program as its bytes. The program runs in `workingFolder` (the bytes of its path)
 // when one is given, else in the caller's.
 ProgramRun runWithArgumentBytes(const QString& program, const QList<QByteArray>& arguments,
                                 const QProcessEnvironment& extra = {}, const QByteArray& workingFolder = {});

@@ -176,6 +176,27 @@ TEST(NativeNamesTest, EverySequenceOfThreeBytesComesBack)
     EXPECT_TRUE(failures.none()) << failures.report();
 }
 
+// A half of a surrogate pair on its own comes from no bytes, but a program may make one (a name cut
+// in the middle of a character past U+FFFF). It is written as Qt's file classes write it, so that a
+// name opened or looked at by either names one file.
+TEST(NativeNamesTest, AHalfOfAPairOnItsOwnIsWrittenAsQtWritesIt)
+{
+    const QStringView names[] = {u"\xD83D", u"cut\xD83D", u"\xD83D.log", u"\xDBFF\xDBFF", u"\xDC00",
+                                 u"\xDC7F.log", u"\xDFFF", u"a\U0001F480\xD83D"};
+    for (const QStringView name : names) {
+        SCOPED_TRACE(QByteArray(reinterpret_cast<const char*>(name.utf16()), name.size() * 2).toHex(' ').toStdString());
+        EXPECT_EQ(encodeNativeName(name).toHex(' '), QFile::encodeName(name.toString()).toHex(' ')) << isUtf8Name(name);
+    }
+    // One file, whichever opens it.
+    host::testsupport::BytesFolder files;
+    const QString name = decodeNativeName(files.path("cut")) + QChar(0xD83D);
+    NativeFile written(name);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.close();
+    EXPECT_TRUE(QFile::exists(name));
+    EXPECT_EQ(files.names(), QList<QByteArray>{"cut\xEF\xBF\xBD"});
+}
+
 TEST(NativeNamesTest, AFileIsOpenedByTheBytesOfItsName)
 {
     // Not UTF-8; past U+FFFF; with a byte-order mark at the start, and after a byte that is not UTF-8.

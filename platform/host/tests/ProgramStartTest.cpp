@@ -1,6 +1,10 @@
 // How a program starts: Qt never sees the user's arguments, a window run without a display says so
 // in one line and ends with status 1, and an argument the command line cannot carry is refused.
+#include "BytesFolder.h"
+#include "NameKinds.h"
 #include "ProgramRun.h"
+
+#include "host/NativeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,4 +104,23 @@ TEST(ProgramStartTest, AStartedRunPrintsOnlyItsOwnMessagesAndQtsRealWarnings)
     EXPECT_EQ(made.first().permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
                                             QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup),
               QFileDevice::Permissions());
+}
+
+// Run as a scheduler runs it, with a temporary folder named by any bytes, a program still prints
+// only its own messages: Qt is never named a runtime folder it cannot reach.
+TEST(ProgramStartTest, ATemporaryFolderOfAnyNameBringsNoWarnings)
+{
+    host::testsupport::BytesFolder files;
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("TMPDIR"), host::decodeNativeName(files.makeFolder(bytes)));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+        const host::testsupport::ProgramRun run = host::testsupport::runWithArgumentBytes(
+            QStringLiteral(PROGRAM_START_PROBE), {"unattended", "show"}, environment);
+        EXPECT_TRUE(run.normalExit);
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput.toStdString(), "offscreen|unattended show|1\n");
+        EXPECT_EQ(run.standardError.toStdString(), "");
+    }
 }

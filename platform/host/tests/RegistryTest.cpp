@@ -1,3 +1,7 @@
+#include "BytesFolder.h"
+#include "NameKinds.h"
+
+#include "host/NativeNames.h"
 #include "host/Registry.h"
 #include "host/SystemError.h"
 
@@ -151,6 +155,33 @@ TEST_F(RegistryTest, ReadsUtf16FilesAsTheEditorWritesThem)
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     write(utf16);
     EXPECT_EQ(readText("SOFTWARE\\Quor\\QuorVYX\\Version Info", "Current Version"), "1.2 é");
+}
+
+// A registry file in UTF-8 that holds a name in other bytes (a Latin-1 folder, say) keeps those bytes
+// as the name's, and a registry file is found by the bytes of its own name.
+TEST_F(RegistryTest, ANameInAUtf8FileKeepsItsBytes)
+{
+    host::testsupport::BytesFolder files;
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        const QByteArray file = host::testsupport::fittedName(bytes, ".reg");
+        files.write(file, "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quor\\" + bytes + "]\r\n"
+                          "\"Folder\"=\"/opt/" + bytes + "\"\r\n");
+        qputenv("QUORVYX_REGISTRY", files.path(file));
+        EXPECT_EQ(host::encodeNativeName(registryFilePath()), files.path(file));
+
+        Key key;
+        ASSERT_EQ(openKey(Root::LocalMachine, "SOFTWARE\\Quor\\" + host::decodeNativeName(bytes), key), Success)
+            << lastParseError().toStdString();
+        ValueType type = ValueType::None;
+        std::uint32_t size = 0;
+        ASSERT_EQ(queryValue(key, "Folder", type, size), Success);
+        EXPECT_EQ(size, std::uint32_t(5 + bytes.size() + 1));
+        QString text;
+        ASSERT_EQ(queryString(key, "Folder", text, size), Success);
+        EXPECT_EQ(host::encodeNativeName(text).toHex(' ').toStdString(), ("/opt/" + bytes).toHex(' ').toStdString());
+    }
 }
 
 } // namespace

@@ -1,6 +1,12 @@
+#include "NameKinds.h"
+#include "ProgramRun.h"
+
+#include "host/NativeNames.h"
 #include "host/UserSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(UserSettingsTest, KeepsValuesPerApplicationSectionAndKey)
@@ -37,4 +43,41 @@ TEST(UserSettingsTest, SlashesInNamesMakeNoGroups)
     EXPECT_EQ(settings.values("Env1", {{"a/b", ""}, {"50/", "none"}}), (QStringList{"one", "none"}));
     EXPECT_TRUE(settings.values("Env1", {}).isEmpty());
     QFile::remove(settings.fileName());
+}
+
+// What one process writes, the next reads, byte for byte: a value is often a folder's name, and such a
+// name need not be UTF-8. A value that settings written before kept as text is read as it was.
+TEST(UserSettingsTest, ValuesComeBackAsTheirBytesInTheNextProcess)
+{
+    QTemporaryDir config;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    QDir(config.path()).mkpath(QStringLiteral("QuorVYX"));
+    QFile earlier(QDir(config.path()).filePath(QStringLiteral("QuorVYX/HostTestNames.ini")));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("[Folders]\nearlier=/data/caf\xC3\xA9 \\\"old\\\"\n");
+    earlier.close();
+
+    const QList<host::testsupport::NameKind> kinds = host::testsupport::nameKinds();
+    QList<QByteArray> write{"write", "HostTestNames", "Folders"};
+    QList<QByteArray> read{"read", "HostTestNames", "Folders"};
+    for (qsizetype at = 0; at < kinds.size(); ++at) {
+        write << "key" + QByteArray::number(at) << kinds[at].bytes;
+        read << "key" + QByteArray::number(at);
+    }
+    read << "earlier";
+    const host::testsupport::ProgramRun written =
+        host::testsupport::runWithArgumentBytes(QStringLiteral(SETTINGS_PROBE), write, environment);
+    ASSERT_EQ(written.exitStatus, 0) << written.standardError.toStdString();
+    const host::testsupport::ProgramRun readBack =
+        host::testsupport::runWithArgumentBytes(QStringLiteral(SETTINGS_PROBE), read, environment);
+    ASSERT_EQ(readBack.exitStatus, 0) << readBack.standardError.toStdString();
+
+    const QList<QByteArray> values = readBack.standardOutputBytes.split('\0');
+    ASSERT_EQ(values.size(), kinds.size() + 2);  // and the empty piece after the last zero
+    for (qsizetype at = 0; at < kinds.size(); ++at) {
+        SCOPED_TRACE(kinds[at].kind);
+        EXPECT_EQ(values[at].toHex(' ').toStdString(), kinds[at].bytes.toHex(' ').toStdString());
+    }
+    EXPECT_EQ(values[kinds.size()], QByteArray("/data/caf\xC3\xA9 \"old\""));
 }

@@ -3,9 +3,13 @@
 #include "DocumentLoader.h"
 #include "Nodes.h"
 
+#include "host/Environment.h"
+#include "host/NativeNames.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace olap {
 
@@ -16,16 +20,24 @@ QString connectSource()
     return QStringLiteral("OlapServer.Connect");
 }
 
+// What a name leads to, followed to the end of its links: the name read by its bytes (see
+// host/NativeNames.h), so that a name that is not UTF-8 names its file. 0 when it leads nowhere.
+mode_t kindOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(host::encodeNativeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
 // The folder of the server: the one of that name, or else, as server names ignore case, the first
 // whose name matches without regard to case.
 QString serverFolder(const QString& root, const QString& name)
 {
     const QDir rootDir(root);
-    if (QFileInfo(rootDir.filePath(name)).isDir())
+    if (kindOf(rootDir.filePath(name)) == S_IFDIR)
         return rootDir.filePath(name);
-    const QStringList folders = rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& folder : folders)
-        if (folder.compare(name, Qt::CaseInsensitive) == 0)
+    for (const QString& folder : host::folderNames(root).value_or(QStringList()))
+        if (!folder.startsWith(QLatin1Char('.')) && folder.compare(name, Qt::CaseInsensitive) == 0
+            && kindOf(rootDir.filePath(folder)) == S_IFDIR)
             return rootDir.filePath(folder);
     return {};
 }
@@ -36,11 +48,17 @@ QString serverFolder(const QString& root, const QString& name)
 QStringList documentPaths(const QString& folder)
 {
     QStringList paths;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        {QStringLiteral("*.json")}, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries)
-        if (entry.isFile() || entry.isDir() || (entry.isSymLink() && !entry.exists()))
-            paths.append(entry.filePath());
+    const QDir folderDir(folder);
+    for (const QString& name : host::folderNames(folder).value_or(QStringList())) {
+        if (name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+            continue;
+        const QString path = folderDir.filePath(name);
+        struct stat link {};
+        const mode_t kind = kindOf(path);
+        if (kind == S_IFREG || kind == S_IFDIR
+            || (kind == 0 && ::lstat(host::encodeNativeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode)))
+            paths.append(path);
+    }
     return paths;
 }
 
@@ -58,7 +76,7 @@ OlapServer::~OlapServer() = default;
 
 QString OlapServer::repositoryRoot()
 {
-    const QString root = qEnvironmentVariable("QUORVYX_OLAP_ROOT");
+    const QString root = host::environmentName("QUORVYX_OLAP_ROOT");
     if (!root.isEmpty())
         return root;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/quorvyx/olap");

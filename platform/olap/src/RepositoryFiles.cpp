@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -33,18 +34,22 @@ bool sameTime(const timespec& a, const timespec& b)
 
 QByteArray readDocumentFile(const QString& path, const QString& source)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Qt refuses to open a folder; say what it is rather than Qt's text for it.
-        if (QFileInfo(path).isDir())
-            throw OlapError(ErrorCode::DocumentUnreadable,
-                            QStringLiteral("Cannot read the OLAP database document '%1': it is a folder, not a file.")
-                                .arg(path),
-                            source);
+    // Opened by the bytes of its name (see host/NativeNames.h), so that a name that is not UTF-8 is
+    // read as any other.
+    host::NativeFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    // A folder is no document: say what it is rather than the system's text for it.
+    struct stat status {};
+    if (opened ? ::fstat(int(file.handle()), &status) == 0 && S_ISDIR(status.st_mode)
+               : ::stat(host::encodeNativeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw OlapError(ErrorCode::DocumentUnreadable,
+                        QStringLiteral("Cannot read the OLAP database document '%1': it is a folder, not a file.")
+                            .arg(path),
+                        source);
+    if (!opened)
         throw OlapError(ErrorCode::DocumentUnreadable,
                         QStringLiteral("Cannot read the OLAP database document '%1': %2.").arg(path, file.errorString()),
                         source);
-    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw OlapError(ErrorCode::DocumentUnreadable,

@@ -1,5 +1,10 @@
 #include "TestRepository.h"
 
+#include "BytesFolder.h"
+#include "NameKinds.h"
+
+#include "host/NativeNames.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -71,6 +76,36 @@ TEST(Connect, ReadsOnlyJsonDocumentsInFileNameOrder)
     ASSERT_EQ(databases.Count(), 2);
     EXPECT_EQ(databases.Item(1)->Name(), QStringLiteral("First"));
     EXPECT_EQ(databases.Item(2)->Name(), QStringLiteral("Second"));
+}
+
+// A repository, a server folder and a document whose names are not UTF-8 (or hold what a reading as
+// text would drop) are reached by their bytes: the root from the environment, the server by the name
+// given to Connect, the document by the name its folder gives.
+TEST(Connect, NamesOfAnyBytesAreReached)
+{
+    using host::testsupport::fittedName;
+    // A document's name leaves room for its journal of states beside it.
+    const auto documentName = [](const QByteArray& name) { return fittedName(name, ".json.states").chopped(7); };
+    host::testsupport::BytesFolder files;
+    const QByteArray previousRoot = qgetenv("QUORVYX_OLAP_ROOT");
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        const QByteArray root = files.makeFolder(bytes);
+        files.makeFolder(bytes + '/' + bytes);
+        files.write(bytes + '/' + bytes + '/' + documentName("1" + bytes), R"({ "name": "Tiny" })");
+        files.write(bytes + '/' + bytes + '/' + documentName("2" + bytes), R"({ "name": "Second" })");
+        qputenv("QUORVYX_OLAP_ROOT", root);
+        EXPECT_EQ(host::encodeNativeName(OlapServer::repositoryRoot()), root);
+
+        OlapServer server;
+        ASSERT_NO_THROW(server.Connect(host::decodeNativeName(bytes)));
+        EXPECT_EQ(host::encodeNativeName(server.Name()), bytes);
+        const auto databases = server.ChildStores();
+        ASSERT_EQ(databases.Count(), 2);
+        EXPECT_EQ(databases.Item(1)->Name(), QStringLiteral("Tiny"));
+        EXPECT_EQ(databases.Item(2)->Name(), QStringLiteral("Second"));
+    }
+    qputenv("QUORVYX_OLAP_ROOT", previousRoot);
 }
 
 TEST(Connect, AServerWithoutDocumentsHasNoDatabases)

@@ -6,6 +6,8 @@
 #include "FileFunctions.h"
 #include "SchemaCompareSpecific.h"
 
+#include "host/Environment.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
@@ -57,7 +59,7 @@ QString runIdba(QString& script, const QStringList& logon = {}, const std::optio
 
 QString IdbaPath()
 {
-    const QString installation = qEnvironmentVariable("BROADBASE");
+    const QString installation = host::environmentName("BROADBASE");
     if (!installation.isEmpty()) {
         // ".." is resolved as text before the file is looked for: the server folder that BROADBASE
         // names need not exist for idba beside it to be found, and idba then says what is wrong

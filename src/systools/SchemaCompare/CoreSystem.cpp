@@ -6,6 +6,7 @@
 #include "Resources.h"
 
 #include "host/Desktop.h"
+#include "host/Environment.h"
 #include "host/Error.h"
 #include "host/Registry.h"
 
@@ -34,7 +35,7 @@ QString LocalServerName()
 QString TempFolder()
 {
     for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
-        const QString value = qEnvironmentVariable(name);
+        const QString value = host::environmentName(name);
         if (!value.isEmpty())
             return value;
     }
@@ -67,5 +68,5 @@ void ShowInNotepad(const QString& file)
 
 QString NotepadPath()
 {
-    return qEnvironmentVariable("QUORVYX_TEXT_EDITOR");
+    return host::environmentName("QUORVYX_TEXT_EDITOR");
 }

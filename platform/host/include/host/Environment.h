@@ -4,6 +4,10 @@
 
 namespace host {
 
+// The value of an environment variable that names a file or folder, read by its bytes (see
+// host/NativeNames.h): a name that is not UTF-8 still names its file. Empty when it is not set.
+QString environmentName(const char* variable);
+
 // The folder for temporary files: TEMP, then TMP, then TMPDIR, then /tmp.
 QString tempFolder();
 

@@ -4,7 +4,10 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <optional>
 
 // The system hands programs their arguments, and keeps file names, as bytes. Qt reads such bytes
 // as UTF-8, and a byte that is not part of UTF-8 (0xE9 of a Latin-1 name, say) becomes the
@@ -20,6 +23,10 @@ QByteArray encodeNativeName(QStringView name);
 // True for a name that holds no byte but UTF-8: Qt's own file classes name the file its bytes
 // name. A name with any other byte is reached by its bytes alone.
 bool isUtf8Name(QStringView name);
+
+// The names a folder holds ("." and ".." left out), each read with decodeNativeName, in the order of
+// their bytes; nothing when the folder cannot be read (errno says why).
+std::optional<QStringList> folderNames(QStringView folder);
 
 // A file opened by the bytes of its name: a name read with decodeNativeName opens the file those
 // bytes name. Opening works as QFile's does (a file that is made gets the permissions 0666 less the

@@ -11,6 +11,10 @@ struct StartResult {
     QString error;  // why it did not start
 };
 
+// Programs are started by the bytes of their names (see host/NativeNames.h): the program, its
+// arguments, its output file and its working folder reach the system as the bytes they name. A
+// program named without a slash is looked for along PATH.
+
 // Starts a program by its path with an argument vector, never through a shell, and returns at once;
 // the caller keeps nothing of the process.
 StartResult startProgram(const QString& program, const QStringList& arguments = {},

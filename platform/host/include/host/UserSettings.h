@@ -9,7 +9,9 @@ namespace host {
 
 // The per-user settings of one program: texts kept under the program's application name, a
 // section and a key. Kept as an INI file in the user's configuration folder; a section or key that
-// holds a slash or backslash is escaped, so that it never makes a new group of its own.
+// holds a slash or backslash is escaped, so that it never makes a new group of its own. A value is
+// kept as its bytes (see host/NativeNames.h), so that the next process reads back exactly the text
+// written, a folder's name that is not UTF-8 included.
 class UserSettings {
 public:
     explicit UserSettings(QString application);

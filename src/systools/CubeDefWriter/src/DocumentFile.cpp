@@ -133,7 +133,7 @@ bool DocumentFile::openInPlace()
     // Nameless from the start, the staged document goes with the program whatever ends it. Its
     // name stays to tell a failure of its own (a full temporary folder) from one of the target.
     ::unlink(staged.constData());
-    stagedName_ = QFile::decodeName(staged);
+    stagedName_ = host::decodeNativeName(staged);
     fd_ = stagedFd_;
     return true;
 }

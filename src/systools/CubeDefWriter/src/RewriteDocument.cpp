@@ -9,9 +9,15 @@
 #include "host/Environment.h"
 #include "host/NativeNames.h"
 
+#include "host/SystemError.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace tqd {
 
@@ -64,20 +70,22 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     if (!input.open(QIODevice::ReadOnly))
         return fail(described(openingDocument, document, input));
 
-    // 2: a new temporary file, made here so that no other file can take its name.
+    // 2: a new temporary file, made here so that no other file can take its name; made by the bytes
+    // of the temporary folder's name, which need not be UTF-8.
     QString temporary;
     {
-        QTemporaryFile created(QDir(host::tempFolder()).filePath(QStringLiteral("radXXXXXX.tmp")));
-        created.setAutoRemove(false);
-        if (!created.open())
+        QByteArray created = host::encodeNativeName(QDir(host::tempFolder()).filePath(QStringLiteral("radXXXXXX.tmp")));
+        const int descriptor = ::mkostemps(created.data(), 4, O_CLOEXEC);
+        if (descriptor < 0)
             return fail(QStringLiteral("Error in creating temporary file %1 : %2")
-                            .arg(static_cast<int>(created.error()))
-                            .arg(created.errorString()));
-        temporary = created.fileName();
+                            .arg(static_cast<int>(QFileDevice::OpenError))
+                            .arg(host::systemCallErrorText(errno)));
+        ::close(descriptor);
+        temporary = host::decodeNativeName(created);
     }
 
     // 3
-    QFile output(temporary);
+    host::NativeFile output(temporary);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(described(openingForWriting, temporary, output));
 
@@ -98,7 +106,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     output.close();
 
     // 6
-    QFile copy(temporary);
+    host::NativeFile copy(temporary);
     if (!copy.open(QIODevice::ReadOnly))
         return fail(described(openingDocument, temporary, copy));
 
@@ -116,7 +124,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     // 9
     if (!target.write(rewritten) || !commitDocument(target))
         return fail(described(writingFile, target.failedFile(), target));
-    if (!QFile::remove(temporary))
+    if (::unlink(host::encodeNativeName(temporary).constData()) != 0)
         return fail(writingFile + document + QStringLiteral(" The temporary file ") + temporary +
                     QStringLiteral(" could not be deleted."));
 }

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "BytesFolder.h"
+#include "NameKinds.h"
 
 #include "host/Error.h"
 #include "host/MessageBox.h"
@@ -183,7 +184,7 @@ protected:
                 outcome.refused = QStringLiteral("cannot become a user without rights");
                 answer(channel[1], outcome);
             }
-            qputenv("TEMP", QFile::encodeName(temporary));
+            qputenv("TEMP", host::encodeNativeName(temporary));
             if (during)
                 outcome.refused = during();
             if (!outcome.refused.isEmpty())
@@ -364,6 +365,36 @@ TEST_F(DocumentFaultTest, ADocumentWrittenInPlaceKeepsEveryByteUntilItsCopyBegin
         if (!outcome.killed) {
             EXPECT_EQ(outcome.progress.count(noRoom), c.toldNoRoom ? 1 : 0) << qPrintable(outcome.progress.join('\n'));
         }
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The temporary folder may be named by any bytes: the document written in place waits there whole,
+// and the pattern rewrite makes its file there, as in any other folder.
+TEST_F(DocumentFaultTest, ATemporaryFolderOfAnyNameServesTheDocumentWrittenInPlace)
+{
+    ExportRequest request = tradeRequest();
+    request.fromPattern = QStringLiteral("Sales");
+    request.toPattern = QStringLiteral("SALES");
+    const QString expectedPath = QDir(root.path()).filePath(QStringLiteral("expected.tqd"));
+    ASSERT_TRUE(runExport(database, request, expectedPath));
+    const QByteArray expected = readFile(expectedPath);
+    ASSERT_NE(expected, QByteArray(expected).replace("SALES", "Sales"));
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("read-only"));
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        const QByteArray temporary = QFile::encodeName(root.path()) + '/' + bytes;
+        ASSERT_EQ(::mkdir(temporary.constData(), 0777), 0);
+        ASSERT_EQ(::chmod(temporary.constData(), 0777), 0);
+        const Outcome outcome = exportInChild(
+            [&] { return std::pair{readOnlyFolderWithDocument(folder), host::decodeNativeName(temporary)}; }, {}, nullptr,
+            request);
+        ASSERT_TRUE(outcome.refused.isEmpty()) << qPrintable(outcome.refused);
+        EXPECT_EQ(outcome.error.toStdString(), "");
+        EXPECT_EQ(outcome.rewriteError.toStdString(), "");
+        EXPECT_EQ(readFile(QDir(folder).filePath(QStringLiteral("doc.tqd"))).toStdString(), expected.toStdString());
+        EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("doc.tqd")});
+        EXPECT_EQ(::rmdir(temporary.constData()), 0) << "the temporary folder keeps a file";
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -5,6 +5,8 @@
 #include "BytesFolder.h"
 #include "FolderFlushTrace.h"
 
+#include "host/NativeNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -206,6 +208,28 @@ TEST(Program, TheFolderIsFlushedAfterTheDocumentTakesItsPlace)
     const QByteArray trace = readFile(log);
     EXPECT_EQ(host::testsupport::folderFlushAfterRenameTo(trace, QFile::encodeName(document)).toStdString(), "");
     EXPECT_EQ(host::testsupport::madeWithoutCloseOnExec(trace), QList<QByteArray>{});
+}
+
+// A repository, a server folder and a database document named by bytes that are not UTF-8 are
+// reached: the root from the environment, the server from the command line.
+TEST(Program, ARepositoryServerAndDocumentNamedInLatin1AreReached)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir folder;
+    const QByteArray expected = expectedDocument(folder.path());
+    host::testsupport::BytesFolder files;
+    const QByteArray root = files.makeFolder("olap\xE9");
+    files.makeFolder("olap\xE9/SRV\xE9");
+    files.write("olap\xE9/SRV\xE9/caf\xE9.json", readFile(QStringLiteral(CUBEDEFWRITER_FIXTURES "/trade.json")));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QUORVYX_OLAP_ROOT"), host::decodeNativeName(root));
+    const host::testsupport::ProgramRun run = host::testsupport::runWithArgumentBytes(
+        QStringLiteral(CUBEDEFWRITER_PROGRAM),
+        {"-machine", "SRV\xE9", "-databasename", "Trade & Caf\xC3\xA9", "-file", files.path("doc\xE9.tqd")}, environment);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardError.toStdString(), "");
+    EXPECT_EQ(files.read("doc\xE9.tqd").toStdString(), expected.toStdString());
 }
 
 TEST(Program, AnArgumentTheCommandLineCannotCarryIsRefusedAndNothingIsWritten)

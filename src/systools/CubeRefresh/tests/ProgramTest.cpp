@@ -3,6 +3,8 @@
 #include "ProgramRun.h"
 #include "BytesFolder.h"
 
+#include "host/NativeNames.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -55,6 +57,27 @@ TEST(Program, RunsUnattendedWithoutADisplayAndTellsTheOutcomeByItsStatus)
     EXPECT_TRUE(unnamed.standardError.contains(QStringLiteral(
         "CubeRefresh: Please specify outputfile name for log information, option  '-logfile <logfile>'")))
         << qPrintable(unnamed.standardError);
+}
+
+// A repository, a server folder and a database document named in Latin-1 are reached and processed:
+// the journal of states is written beside the document, by the bytes of its name.
+TEST(Program, ARepositoryServerAndDocumentNamedInLatin1AreProcessed)
+{
+    host::testsupport::BytesFolder files;
+    const QByteArray root = files.makeFolder("olap\xE9");
+    files.makeFolder("olap\xE9/SRV\xE9");
+    files.write("olap\xE9/SRV\xE9/caf\xE9.json", retailDocument());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QUORVYX_OLAP_ROOT"), host::decodeNativeName(root));
+    const host::testsupport::ProgramRun run = host::testsupport::runWithArgumentBytes(
+        QStringLiteral(CUBEREFRESH_PROGRAM),
+        {"-machine", "SRV\xE9", "-database", "Retail", "-logfile", files.path("log\xE9.txt"), "-allcubes"}, environment);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError.toStdString();
+    const QStringList lines = logLines(files.read("log\xE9.txt"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" Processing cubes and dimensions finished")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(files.exists("olap\xE9/SRV\xE9/caf\xE9.json.states"));
 }
 
 TEST(Program, WithoutADisplayTheWindowSaysHowToRunUnattendedAndEnds)
