@@ -83,33 +83,9 @@ TEST(QuietWindowTest, AWindowThatIsNotShownIsRefused)
     EXPECT_NE(std::string(result.message()).find("not shown"), std::string::npos) << result.message();
 }
 
-// The failure names the widget that kept working and what it did.
+// A window that never rests fails however long it is waited for. The failure names the widget that
+// kept working and what it did, not what worked for a while and then stopped.
 TEST(QuietWindowTest, AWidgetThatKeepsPaintingIsNamed)
-{
-    Window shown;
-    auto* restless = new RestlessLabel(QStringLiteral("Status"), &shown.window);
-    restless->setObjectName(QStringLiteral("status"));
-    shown.window.layout()->addWidget(restless);
-    shown.window.show();
-    const ::testing::AssertionResult result = goesQuiet(&shown.window);
-    ASSERT_FALSE(result);
-    const std::string message = result.message();
-    EXPECT_NE(message.find("QLabel status Paint"), std::string::npos) << message;
-    EXPECT_NE(message.find("window"), std::string::npos) << message;
-}
-
-// Work that comes late and then ends is waited for: the window passes once it rests.
-TEST(QuietWindowTest, AWindowThatRestsOnlyAfterASecondGoesQuiet)
-{
-    Window shown;
-    keepBusyFor(&shown.window, 1000);
-    shown.window.show();
-    EXPECT_TRUE(goesQuiet(&shown.window));
-}
-
-// A window that never rests fails however long it is waited for, and the failure names what never
-// rested, not what worked for a while and stopped.
-TEST(QuietWindowTest, AWindowThatNeverRestsNamesOnlyWhatNeverRested)
 {
     Window shown;
     auto* restless = new RestlessLabel(QStringLiteral("Status"), &shown.window);
@@ -121,7 +97,17 @@ TEST(QuietWindowTest, AWindowThatNeverRestsNamesOnlyWhatNeverRested)
     ASSERT_FALSE(result);
     const std::string message = result.message();
     EXPECT_NE(message.find("QLabel status Paint"), std::string::npos) << message;
+    EXPECT_NE(message.find("window"), std::string::npos) << message;
     EXPECT_EQ(message.find("pulse"), std::string::npos) << message;
+}
+
+// Work that comes late and then ends is waited for: the window passes once it rests.
+TEST(QuietWindowTest, AWindowThatRestsOnlyAfterASecondGoesQuiet)
+{
+    Window shown;
+    keepBusyFor(&shown.window, 1000);
+    shown.window.show();
+    EXPECT_TRUE(goesQuiet(&shown.window));
 }
 
 // A timer of the form ticks in the watch: passed by only when the caller names it as one the form
