@@ -43,15 +43,37 @@ struct UsageError {
     std::string text;
 };
 
-// Options of the form --name value that follow the positional arguments.
+// The options a command takes, each with whether a value follows it.
+using OptionTable = std::map<std::string, bool>;
+
+const std::map<std::string, OptionTable>& commandOptions()
+{
+    static const std::map<std::string, OptionTable> table = {
+        {"create-server", {}},
+        {"add-user", {{"--password-stdin", false}, {"--password-env", true}, {"--password-cost", true}}},
+        {"create-schema", {}},
+        {"create-tablespace", {}},
+        {"add-datafile", {{"--size", true}, {"--free-blocks", true}}},
+        {"run", {}},
+        {"write-dsn", {{"--driver", true}, {"--dsn", true}, {"--server", true}}},
+    };
+    return table;
+}
+
+// The positional arguments and the options of one command. An option the command does not take
+// is refused rather than passed over: a mistyped option would otherwise let the command run
+// without what the user asked for.
 class Arguments {
 public:
-    Arguments(int argc, char** argv, std::size_t first)
+    Arguments(int argc, char** argv, std::size_t first, const OptionTable& known)
     {
         for (int i = static_cast<int>(first); i < argc; ++i) {
             std::string a = argv[i];
-            if (a.rfind("--", 0) == 0) {
-                if (a == "--password-stdin") {
+            if (a.size() > 1 && a[0] == '-') {
+                const auto option = known.find(a);
+                if (option == known.end())
+                    throw UsageError{"unknown option " + a};
+                if (!option->second) {
                     options_[a] = "";
                     continue;
                 }
@@ -163,7 +185,10 @@ int run(int argc, char** argv)
         std::cout << Usage;
         return 0;
     }
-    const Arguments args(argc, argv, 2);
+    const auto options = commandOptions().find(command);
+    if (options == commandOptions().end())
+        throw UsageError{"unknown command " + command};
+    const Arguments args(argc, argv, 2, options->second);
     const std::vector<std::string>& p = args.positional();
 
     if (command == "create-server") {

@@ -159,8 +159,7 @@ bool Tool::logon(const Options& options)
                               "Could not access Broadbase Server " + server + ": the server runs on another computer");
         session_ = Session::logon(installation_.serverFolder, server, options.user, options.password.value_or(""), 0);
     } catch (const ServerError& error) {
-        out_ << error.message() << "\n";
-        failed_ = true;
+        failWith(error);
         return false;
     }
     // The password is the one thing of the logon that is never printed.
@@ -191,6 +190,22 @@ void Tool::toolError(const std::string& state, const std::string& text)
     failed_ = true;
 }
 
+void Tool::failWith(const ServerError& error)
+{
+    out_ << error.message() << "\n";
+    failed_ = true;
+}
+
+std::optional<ScriptPiece> Tool::readStatement(const std::string& text, std::size_t pos)
+{
+    try {
+        return nextStatement(text, pos);
+    } catch (const ServerError& error) {
+        failWith(error);
+        return std::nullopt;
+    }
+}
+
 void Tool::runScript(const std::string& script)
 {
     std::size_t pos = 0;
@@ -201,9 +216,7 @@ void Tool::runScript(const std::string& script)
             Lexer lexer(std::string_view(script).substr(pos));
             first = lexer.nextSignificant();
         } catch (const ServerError& error) {
-            out_ << error.message() << "\n";
-            failed_ = true;
-            return;
+            return failWith(error);
         }
         if (!first)
             return;
@@ -221,14 +234,7 @@ void Tool::runScript(const std::string& script)
             pos = end;
             continue;
         }
-        std::optional<ScriptPiece> piece;
-        try {
-            piece = nextStatement(script, pos);
-        } catch (const ServerError& error) {
-            out_ << error.message() << "\n";
-            failed_ = true;
-            return;
-        }
+        const std::optional<ScriptPiece> piece = readStatement(script, pos);
         if (!piece)
             return;
         echo(piece->text);
@@ -296,8 +302,7 @@ void Tool::runStatement(const std::string& text)
         }
         out_ << rows << " row(s) selected.\n";
     } catch (const ServerError& error) {
-        out_ << error.message() << "\n";
-        failed_ = true;
+        failWith(error);
     }
 }
 
@@ -317,17 +322,7 @@ void Tool::runBlock(const std::string& block)
     }
     bool stopOnError = true;
     std::size_t pos = 0;
-    for (;;) {
-        std::optional<ScriptPiece> piece;
-        try {
-            piece = nextStatement(body, pos);
-        } catch (const ServerError& error) {
-            out_ << error.message() << "\n";
-            failed_ = true;
-            return;
-        }
-        if (!piece)
-            return;
+    while (const std::optional<ScriptPiece> piece = readStatement(body, pos)) {
         pos = piece->next;
         std::string name;
         std::vector<Token> arguments;

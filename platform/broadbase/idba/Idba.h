@@ -1,5 +1,7 @@
 #pragma once
 
+#include "broadbase/ScriptFile.h"
+#include "broadbase/ServerError.h"
 #include "broadbase/Session.h"
 
 #include <filesystem>
@@ -59,6 +61,11 @@ public:
 private:
     bool logon(const Options& options);
     void runScript(const std::string& script);
+    // The next statement of the text from pos; nothing at the end of the text, or when the rest
+    // cannot be read, which fails the run (failWith).
+    std::optional<ScriptPiece> readStatement(const std::string& text, std::size_t pos);
+    // Prints the server's message on a line of its own and fails the run.
+    void failWith(const ServerError& error);
     void runStatement(const std::string& statement);
     void runBlock(const std::string& block);
     void startup(const std::string& command);

@@ -22,8 +22,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -139,7 +141,7 @@ TEST(AdminTool, TakesPasswordsFromStandardInputOrAVariableNeverFromTheCommandLin
     EXPECT_EQ(addUser({"FROMVAR", "--password-env", "BB_TEST_PASSWORD"}, {}, environment).exitCode, 0);
     const Finished refused = addUser({"ONLINE", "--password", "visible"});
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_NE(refused.err.find("--password-stdin or --password-env"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("unknown option --password\n"), std::string::npos) << refused.err;
     EXPECT_EQ(addUser({"FROMSTDIN", "--password-stdin"}, "again\n").exitCode, 1);
 
     struct Logon {
@@ -544,6 +546,61 @@ TEST(AdminTool, AnswersHelpWithItsUsage)
         EXPECT_EQ(r.exitCode, 0) << help;
         EXPECT_EQ(r.out.rfind("Usage:\n  bbadmin create-server FOLDER\n", 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
+    }
+}
+
+// What a folder holds, file by file: size and time of the last change.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> contentsOf(
+    const std::filesystem::path& folder)
+{
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        contents[entry.path().string()] = {entry.is_regular_file() ? entry.file_size() : 0, entry.last_write_time()};
+    return contents;
+}
+
+// An option the command does not take is refused with the usage before anything is touched: a
+// mistyped option must not let the command run without what the user asked for.
+TEST(AdminTool, RefusesAnOptionItsCommandDoesNotTakeWithItsUsage)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const std::filesystem::path work = dir.path().toStdString();
+    const QString folder = str(server.folder());
+    std::ofstream(work / "run.sql") << "CREATE TABLE GENERIC.NEWT (A INTEGER);\n";
+    struct Command {
+        QStringList arguments;
+        const char* othersOption; // an option of another command
+    };
+    const std::vector<Command> commands = {
+        {{"create-server", str(work / "fresh")}, "--size"},
+        {{"add-user", folder, "NEWUSER", "--password-stdin", "--password-cost", "minimal"}, "--driver"},
+        {{"create-schema", folder, "NEWSCHEMA"}, "--password-env"},
+        {{"create-tablespace", folder, "NEWSPACE"}, "--dsn"},
+        {{"add-datafile", folder, "QVYX", str(work / "new.bbd"), "--size", "1M"}, "--server"},
+        {{"run", folder, str(work / "run.sql")}, "--free-blocks"},
+        {{"write-dsn", folder, str(work / "ini"), "--driver", QString::fromStdString(TestServer::driverPath())},
+         "--password-cost"},
+    };
+    const std::string usage = run(admin(), {"--help"}).out;
+    ASSERT_EQ(usage.rfind("Usage:\n", 0), 0u) << usage;
+    for (const Command& command : commands) {
+        for (const char* option : {command.othersOption, "--verbose", "--password", "--Size", "-f"}) {
+            SCOPED_TRACE(command.arguments.join(' ').toStdString() + " " + option);
+            const auto serverBefore = contentsOf(server.folder());
+            const auto workBefore = contentsOf(work);
+            const Finished r = run(admin(), command.arguments + QStringList{option, "1"}, "pw\n");
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.err, std::string("bbadmin: unknown option ") + option + "\n\n" + usage);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(contentsOf(server.folder()), serverBefore);
+            EXPECT_EQ(contentsOf(work), workBefore);
+        }
+    }
+    // Without the stray option every one of them runs.
+    for (const Command& command : commands) {
+        const Finished r = run(admin(), command.arguments, "pw\n");
+        EXPECT_EQ(r.exitCode, 0) << command.arguments.join(' ').toStdString() << ": " << r.err;
     }
 }
 

@@ -50,12 +50,6 @@ std::shared_ptr<MessageBoxService> setMessageBoxService(std::shared_ptr<MessageB
     return service;
 }
 
-MessageBoxService& messageBoxService()
-{
-    QMutexLocker lock(&serviceMutex);
-    return *currentService();
-}
-
 void setProgramTitle(const QString& title)
 {
     currentTitle() = title;

@@ -10,19 +10,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 namespace host::testsupport {
 
 namespace {
 
-// A window at rest settles within this, or the watch starts anyway and reports what still runs.
-constexpr int settleBoundMs = 2000;
-// A spell without work that counts as settled.
-constexpr int quietSpellMs = 50;
-// How long the settled window is watched.
+// The window is watched in consecutive spells of this length ...
 constexpr int watchMs = 250;
-// Watches that a purposeful timer tick may spoil before the check gives up taking them again.
-constexpr int watchesTaken = 3;
+// ... for at most this long. A window at rest shows one spell without work well within it, also
+// when a slow build lets the views' own delayed work (layout, scroll bar and update timers) come late.
+constexpr int boundMs = 5000;
 
 QString eventName(QEvent::Type type)
 {
@@ -33,6 +31,18 @@ QString eventName(QEvent::Type type)
     case QEvent::Timer: return QStringLiteral("Timer");
     default: return QString::number(int(type));
     }
+}
+
+using WorkCounts = QMap<QString, int>;
+
+QString describe(const WorkCounts& counts)
+{
+    QList<std::pair<QString, int>> entries(counts.keyValueBegin(), counts.keyValueEnd());
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    QString text;
+    for (const auto& [what, count] : entries)
+        text += QStringLiteral("\n  %1: %2 time(s)").arg(what).arg(count);
+    return text;
 }
 
 // Counts, on the whole application, the events that mean work for the window or anything in it.
@@ -51,17 +61,8 @@ public:
         purposefulTicks_ = 0;
     }
     bool idle() const { return counts_.isEmpty(); }
+    const WorkCounts& counts() const { return counts_; }
     int purposefulTicks() const { return purposefulTicks_; }
-
-    QString describe() const
-    {
-        QList<std::pair<QString, int>> entries(counts_.keyValueBegin(), counts_.keyValueEnd());
-        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-        QString text;
-        for (const auto& [what, count] : entries)
-            text += QStringLiteral("\n  %1: %2 time(s)").arg(what).arg(count);
-        return text;
-    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -90,7 +91,7 @@ private:
 
     const QWidget* window_;
     QStringList purposefulTimers_;
-    QMap<QString, int> counts_;
+    WorkCounts counts_;
     int purposefulTicks_ = 0;
 };
 
@@ -108,24 +109,42 @@ void letEventsRunFor(int ms)
     if (!window || !window->isVisible())
         return ::testing::AssertionFailure() << "the window is not shown";
     WorkTally tally(window, purposefulTimers);
-    QElapsedTimer settling;
-    settling.start();
+    // The work seen in every spell so far, summed. A spell that a purposeful tick fell into may
+    // hold the work the tick asked for, so it does not take anything off this.
+    std::optional<WorkCounts> everySpell;
+    WorkCounts lastSpell;
+    int spells = 0;
+    QElapsedTimer watching;
+    watching.start();
     do {
         tally.clear();
-        letEventsRunFor(quietSpellMs);
-    } while (!tally.idle() && settling.elapsed() < settleBoundMs);
-
-    for (int watch = 0; watch < watchesTaken; ++watch) {
-        tally.clear();
         letEventsRunFor(watchMs);
-        if (tally.purposefulTicks() == 0)
-            break;
-    }
-    if (tally.idle())
-        return ::testing::AssertionSuccess();
+        ++spells;
+        if (tally.idle())
+            return ::testing::AssertionSuccess();
+        lastSpell = tally.counts();
+        if (tally.purposefulTicks() > 0)
+            continue;
+        if (!everySpell) {
+            everySpell = lastSpell;
+            continue;
+        }
+        for (auto it = everySpell->begin(); it != everySpell->end();) {
+            if (!lastSpell.contains(it.key())) {
+                it = everySpell->erase(it);
+                continue;
+            }
+            it.value() += lastSpell.value(it.key());
+            ++it;
+        }
+    } while (watching.elapsed() < boundMs);
+
+    // Name what never rested; where each spell saw other work, the work of the last spell.
+    const WorkCounts& named = everySpell && !everySpell->isEmpty() ? *everySpell : lastSpell;
     return ::testing::AssertionFailure() << windowNameOf(window).toStdString() << " \""
-                                         << window->windowTitle().toStdString() << "\" kept working while left alone for "
-                                         << watchMs << " ms:" << tally.describe().toStdString();
+                                         << window->windowTitle().toStdString() << "\" kept working in each of "
+                                         << spells << " spells of " << watchMs << " ms while left alone:"
+                                         << describe(named).toStdString();
 }
 
 } // namespace host::testsupport

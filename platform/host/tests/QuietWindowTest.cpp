@@ -4,6 +4,7 @@
 #include "host/FormFit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,6 +30,25 @@ protected:
         update();
     }
 };
+
+// Gives the window a label that a timer of the window repaints every tenth of a second for a while,
+// after which the timer stops: a window whose views finish their delayed work late, as on a slow
+// build.
+void keepBusyFor(QWidget* window, int ms)
+{
+    auto* label = new QLabel(QStringLiteral("Working"), window);
+    window->layout()->addWidget(label);
+    auto* timer = new QTimer(window);
+    timer->setObjectName(QStringLiteral("pulse"));
+    QElapsedTimer busy;
+    busy.start();
+    QObject::connect(timer, &QTimer::timeout, label, [timer, label, busy, ms] {
+        if (busy.elapsed() >= ms)
+            timer->stop();
+        label->update();
+    });
+    timer->start(100);
+}
 
 // A window with a caption and a tab page, as the forms make them.
 struct Window {
@@ -63,19 +83,31 @@ TEST(QuietWindowTest, AWindowThatIsNotShownIsRefused)
     EXPECT_NE(std::string(result.message()).find("not shown"), std::string::npos) << result.message();
 }
 
-// The failure names the widget that kept working and what it did.
+// A window that never rests fails however long it is waited for. The failure names the widget that
+// kept working and what it did, not what worked for a while and then stopped.
 TEST(QuietWindowTest, AWidgetThatKeepsPaintingIsNamed)
 {
     Window shown;
     auto* restless = new RestlessLabel(QStringLiteral("Status"), &shown.window);
     restless->setObjectName(QStringLiteral("status"));
     shown.window.layout()->addWidget(restless);
+    keepBusyFor(&shown.window, 2500);
     shown.window.show();
     const ::testing::AssertionResult result = goesQuiet(&shown.window);
     ASSERT_FALSE(result);
     const std::string message = result.message();
     EXPECT_NE(message.find("QLabel status Paint"), std::string::npos) << message;
     EXPECT_NE(message.find("window"), std::string::npos) << message;
+    EXPECT_EQ(message.find("pulse"), std::string::npos) << message;
+}
+
+// Work that comes late and then ends is waited for: the window passes once it rests.
+TEST(QuietWindowTest, AWindowThatRestsOnlyAfterASecondGoesQuiet)
+{
+    Window shown;
+    keepBusyFor(&shown.window, 1000);
+    shown.window.show();
+    EXPECT_TRUE(goesQuiet(&shown.window));
 }
 
 // A timer of the form ticks in the watch: passed by only when the caller names it as one the form

@@ -2,7 +2,11 @@
 // adds to while the document stays as it was written.
 #include "TestRepository.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
+
+#include <sys/stat.h>
 
 using namespace olap;
 using olap::test::TestRepository;
@@ -22,6 +26,28 @@ QByteArray databaseOfDimensions(int count)
     return R"({ "name": "Wide", "dimensions": [ )" + dimensions + R"( ],
   "cubes": [ { "name": "C", "dimensions": [ { "shared": "D0000" } ], "measures": [ { "name": "M" } ],
                "partitions": [ { "name": "P1" }, { "name": "P2" } ] } ] })";
+}
+
+// A file as the system knows it: its length, its number, and when its bytes last changed.
+struct FileState {
+    qint64 size = 0;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+QMap<QString, FileState> filesIn(const QString& folder)
+{
+    QMap<QString, FileState> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            files.insert(path, {qint64(st.st_size), quint64(st.st_ino),
+                                qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    return files;
 }
 
 class ProcessingStates : public ::testing::Test {
@@ -50,24 +76,36 @@ protected:
 
 TEST_F(ProcessingStates, ProcessingAnObjectWritesTheSameFewBytesHoweverLargeTheDatabase)
 {
-    if (test::processIoCount("wchar") < 0)
-        GTEST_SKIP() << "the system does not count the bytes a process writes";
+    // What processing writes into the repository: the journal's growth. Every other file keeps its
+    // bytes, and is not written anew either; a file that processing makes (its lock) stays empty.
     const auto writtenFor = [&](int dimensions) {
         write(databaseOfDimensions(dimensions));
         QFile::remove(journal());
         const auto database = connect();
-        const qint64 before = test::processIoCount("wchar");
+        const auto before = filesIn(repository.root());
         database->Dimensions().Item(QStringLiteral("D0000"))->Process(ProcessFull);
         database->ChildStores().Item(QStringLiteral("C"))->Process(ProcessFull);
-        return test::processIoCount("wchar") - before;
+        const auto after = filesIn(repository.root());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_TRUE(after.contains(it.key()) || it.key() == journal()) << it.key().toStdString() << " is gone";
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (it.key() == journal())
+                continue;
+            if (before.contains(it.key()))
+                EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString() << " was written";
+            else
+                EXPECT_EQ(it.value().size, 0) << it.key().toStdString() << " was made with bytes in it";
+        }
+        return after.value(journal()).size - before.value(journal()).size;
     };
     const qint64 small = writtenFor(2);
     const QByteArray largeDocument = databaseOfDimensions(2000);
     const qint64 large = writtenFor(2000);
     ASSERT_GT(largeDocument.size(), 200000);
+    EXPECT_GT(small, 0) << "the journal records the processing";
     EXPECT_LT(small, 1000) << "a line for the dimension, one for the cube with its partitions";
     EXPECT_EQ(large, small);
-    EXPECT_EQ(stored(), largeDocument) << "the document is not written";
+    EXPECT_EQ(stored(), largeDocument);
 }
 
 TEST_F(ProcessingStates, ARepositoryWithStatesInItsDocumentsLoadsAndKeepsThem)

@@ -45,8 +45,6 @@ public:
     void InitFromRegistry(const QString& application = QString(), const QString& section = QString());
     void InitToolTips();
 
-    bool isServerMode() const { return serverMode_; }
-
 signals:
     // The kind of side, the logon or the export folder changed.
     void Change();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -46,6 +47,18 @@ QString objectFile(const QString& outputFolder, const QString& kind, const QStri
     return joinPath(outputFolder, kind + QLatin1Char('.') + name);
 }
 
+// Reads on to the next line that `begins` accepts and gives it in `line`. True when one was found
+// and more lines follow it: an object needs at least one line after its beginning line.
+bool nextBeginning(TextFileReader& reader, const std::function<bool(const QString&)>& begins, QString& line)
+{
+    while (!reader.AtEnd()) {
+        line = reader.ReadLine();
+        if (begins(line))
+            return !reader.AtEnd();
+    }
+    return false;
+}
+
 // Reads a script's head up to its "AS" line. A "/" line also ends the search: it closes a script
 // that has no "AS", whose body is then empty, and must not let the search run into the next script.
 // True when an "AS" line was found.
@@ -61,8 +74,9 @@ bool skipScriptHead(TextFileReader& reader)
     return false;
 }
 
-// The body lines of a script after its "AS" line, up to the "/" line or the end of the file.
-QStringList readScriptBody(TextFileReader& reader)
+// The lines that follow, up to the "/" line that ends an object (or a script's body after its "AS"
+// line), or the end of the file.
+QStringList readToObjectEnd(TextFileReader& reader)
 {
     QStringList body;
     while (!reader.AtEnd()) {
@@ -211,51 +225,24 @@ void SplitObjects(const QString& file, const QString& kind, const QString& outpu
 {
     const QString begin = QStringLiteral("CREATE ") + kind + QStringLiteral(" \"");
     TextFileReader reader(file);
-    for (;;) {
-        QString line;
-        bool found = false;
-        while (!reader.AtEnd()) {
-            line = reader.ReadLine();
-            if (line.startsWith(begin)) {
-                found = true;
-                break;
-            }
-        }
-        // an object needs at least one line after its beginning line
-        if (!found || reader.AtEnd())
-            return;
+    QString line;
+    while (nextBeginning(reader, [&begin](const QString& text) { return text.startsWith(begin); }, line)) {
         QString name;
         ParseObjectName(line, schema, name);
-        QString text = line;
-        while (!reader.AtEnd()) {
-            const QString next = reader.ReadLine();
-            if (next == QLatin1String("/"))
-                break;
-            text += LineBreak + next;
-        }
-        WriteTextFile(objectFile(outputFolder, kind, name), text);
+        const QStringList text = QStringList{line} + readToObjectEnd(reader);
+        WriteTextFile(objectFile(outputFolder, kind, name), text.join(LineBreak));
     }
 }
 
 void SplitScripts(const QString& file, const QString& outputFolder)
 {
     TextFileReader reader(file);
-    for (;;) {
-        QString line;
-        bool found = false;
-        while (!reader.AtEnd()) {
-            line = reader.ReadLine();
-            if (line.startsWith(ScriptBegin)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found || reader.AtEnd())
-            return;
+    QString line;
+    while (nextBeginning(reader, [](const QString& text) { return text.startsWith(ScriptBegin); }, line)) {
         QString schema;
         QString name;
         ParseObjectName(line, schema, name);
-        const QStringList body = skipScriptHead(reader) ? readScriptBody(reader) : QStringList();
+        const QStringList body = skipScriptHead(reader) ? readToObjectEnd(reader) : QStringList();
         WriteTextFile(objectFile(outputFolder, QStringLiteral("SCRIPT"), name), body.join(LineBreak));
     }
 }
@@ -275,16 +262,10 @@ QString ExportedScriptText(const QString& schema, const QString& script, const Q
 {
     const QString search = ScriptBegin + schema + QStringLiteral("\".\"") + script + QLatin1Char('"');
     TextFileReader reader(scriptsFile);
-    bool found = false;
-    while (!reader.AtEnd()) {
-        if (reader.ReadLine().contains(search)) {
-            found = true;
-            break;
-        }
-    }
-    if (!found || reader.AtEnd())
+    QString line;
+    if (!nextBeginning(reader, [&search](const QString& text) { return text.contains(search); }, line))
         return QString();
-    return skipScriptHead(reader) ? readScriptBody(reader).join(LineBreak) : QString();
+    return skipScriptHead(reader) ? readToObjectEnd(reader).join(LineBreak) : QString();
 }
 
 NumberedList ScriptsInFile(const QString& scriptsFile)

@@ -27,7 +27,6 @@ int defaultAnswer(int style);
 
 // Installs a service and returns the one it replaces.
 std::shared_ptr<MessageBoxService> setMessageBoxService(std::shared_ptr<MessageBoxService> service);
-MessageBoxService& messageBoxService();
 
 // The title of boxes that name none: the program's title.
 void setProgramTitle(const QString& title);

@@ -94,17 +94,8 @@ void MetaSelCube::RetrieveDetails()
 {
     cubes_ = cubemodel::Cubes::create();
     cubeLists_.clear();
-    const float step = listTable_.empty() ? 0.0f : 75.0f / float(listTable_.size());
-    const ListTable rows = listTable_;
-    for (const ListRow& row : rows) {
-        if (applicationMode()) {
-            addProgress(step);
-            setStatus(QStringLiteral("Retrieving Cube information"));
-            letEventsRun();
-        }
-        if (row.checked.value_or(false))
-            GetCubeDetails(row.database, row.object);
-    }
+    retrieveCheckedRows(QStringLiteral("cubes"), QStringLiteral("Retrieving Cube information"),
+                        [this](const ListRow& row) { GetCubeDetails(row.database, row.object); });
 }
 
 // A cube that cannot be read is left out of the page.

@@ -10,8 +10,6 @@
 #include "cubemodel/CubeModel.h"
 #include "olap/Olap.h"
 
-#include <optional>
-
 namespace cubereports {
 
 using namespace markup;
@@ -65,30 +63,17 @@ TreeTable MetaSelDim::BuildInfoTree() const
 
 void MetaSelDim::LoadList()
 {
-    const auto databases = server().ChildStores();
-    const int databaseCount = count16(databases.Count(), QStringLiteral("databases"));
-    std::optional<float> step;
-    for (int i = 1; i <= databaseCount; ++i) {
-        if (applicationMode()) {
-            if (!step)
-                step = 90.0f / float(databaseCount);
-            addProgress(*step);
-            letEventsRun();
-        }
-        const auto database = databases.Item(i);
-        if (applicationMode()) {
-            setStatus(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
-            letEventsRun();
-        }
-        const auto dimensions = database->Dimensions();
-        const int dimensionCount = count16(dimensions.Count(), QStringLiteral("dimensions in the database '%1'").arg(database->Name()));
+    listEachDatabase([this](const olap::OlapStore& database) {
+        const auto dimensions = database.Dimensions();
+        const int dimensionCount =
+            count16(dimensions.Count(), QStringLiteral("dimensions in the database '%1'").arg(database.Name()));
         count16(int(listTable_.size()) + dimensionCount, QStringLiteral("dimensions"));
         for (int j = 1; j <= dimensionCount; ++j) {
             const auto dimension = dimensions.Item(j);
-            listTable_.push_back({database->Name(), dimension->Name(), QStringLiteral("N/A"),
+            listTable_.push_back({database.Name(), dimension->Name(), QStringLiteral("N/A"),
                                   ProcessedText(dimension->ProcessState()), false});
         }
-    }
+    });
 }
 
 void MetaSelDim::RetrieveDetails()
@@ -96,18 +81,8 @@ void MetaSelDim::RetrieveDetails()
     dimensions_ = cubemodel::Dimensions::create();
     cubesByDimension_.clear();
     dimensionLists_.clear();
-    const int rowCount = count16(int(listTable_.size()), QStringLiteral("dimensions"));
-    const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
-    const ListTable rows = listTable_;
-    for (const ListRow& row : rows) {
-        if (applicationMode()) {
-            addProgress(step);
-            setStatus(QStringLiteral("Retrieving Dimension information"));
-            letEventsRun();
-        }
-        if (row.checked.value_or(false))
-            GetDimensionDetails(row.database, row.object);
-    }
+    retrieveCheckedRows(QStringLiteral("dimensions"), QStringLiteral("Retrieving Dimension information"),
+                        [this](const ListRow& row) { GetDimensionDetails(row.database, row.object); });
 }
 
 void MetaSelDim::GetDimensionDetails(const QString& databaseName, const QString& dimensionName)

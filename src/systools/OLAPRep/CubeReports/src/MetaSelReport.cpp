@@ -1,5 +1,6 @@
 #include "cubereports/MetaSelReport.h"
 
+#include "cubereports/Counters.h"
 #include "cubereports/FuncModule.h"
 #include "cubereports/Messages.h"
 #include "cubereports/ModalShow.h"
@@ -74,6 +75,42 @@ void MetaSelReport::letEventsRun()
         return;
     eventsPacer_.shown();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MetaSelReport::listEachDatabase(const std::function<void(const olap::OlapStore& database)>& listDatabase)
+{
+    const auto databases = server().ChildStores();
+    const int databaseCount = count16(databases.Count(), QStringLiteral("databases"));
+    const float step = databaseCount == 0 ? 0.0f : 90.0f / float(databaseCount);
+    for (int i = 1; i <= databaseCount; ++i) {
+        if (applicationMode()) {
+            addProgress(step);
+            letEventsRun();
+        }
+        const auto database = databases.Item(i);
+        if (applicationMode()) {
+            setStatus(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
+            letEventsRun();
+        }
+        listDatabase(*database);
+    }
+}
+
+void MetaSelReport::retrieveCheckedRows(const QString& rows, const QString& status,
+                                        const std::function<void(const ListRow& row)>& details)
+{
+    const int rowCount = count16(int(listTable_.size()), rows);
+    const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
+    const ListTable listed = listTable_;
+    for (const ListRow& row : listed) {
+        if (applicationMode()) {
+            addProgress(step);
+            setStatus(status);
+            letEventsRun();
+        }
+        if (row.checked.value_or(false))
+            details(row);
+    }
 }
 
 void MetaSelReport::ShowForm()

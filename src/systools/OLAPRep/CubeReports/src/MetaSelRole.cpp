@@ -9,8 +9,6 @@
 #include "cubemodel/CubeModel.h"
 #include "olap/Olap.h"
 
-#include <optional>
-
 namespace cubereports {
 
 using namespace markup;
@@ -54,29 +52,15 @@ QStringList MetaSelRole::splitUserList(const QString& userList)
 
 void MetaSelRole::LoadList()
 {
-    const auto databases = server().ChildStores();
-    const int databaseCount = count16(databases.Count(), QStringLiteral("databases"));
-    std::optional<float> step;
-    for (int i = 1; i <= databaseCount; ++i) {
-        if (applicationMode()) {
-            if (!step)
-                step = 90.0f / float(databaseCount);
-            addProgress(*step);
-            letEventsRun();
-        }
-        const auto database = databases.Item(i);
-        if (applicationMode()) {
-            setStatus(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
-            letEventsRun();
-        }
-        const auto roles = database->Roles();
-        const int roleCount = count16(roles.Count(), QStringLiteral("roles in the database '%1'").arg(database->Name()));
+    listEachDatabase([this](const olap::OlapStore& database) {
+        const auto roles = database.Roles();
+        const int roleCount = count16(roles.Count(), QStringLiteral("roles in the database '%1'").arg(database.Name()));
         count16(int(listTable_.size()) + roleCount, QStringLiteral("roles"));
         for (int j = 1; j <= roleCount; ++j) {
             const auto role = roles.Item(j);
-            listTable_.push_back({database->Name(), role->Name(), role->Description(), QString(), false});
+            listTable_.push_back({database.Name(), role->Name(), role->Description(), QString(), false});
         }
-    }
+    });
 }
 
 void MetaSelRole::RetrieveDetails()
@@ -84,18 +68,8 @@ void MetaSelRole::RetrieveDetails()
     roles_ = cubemodel::Roles::create();
     cubesByRole_.clear();
     roleLists_.clear();
-    const int rowCount = count16(int(listTable_.size()), QStringLiteral("roles"));
-    const float step = rowCount == 0 ? 0.0f : 75.0f / float(rowCount);
-    const ListTable rows = listTable_;
-    for (const ListRow& row : rows) {
-        if (applicationMode()) {
-            addProgress(step);
-            setStatus(QStringLiteral("Retrieving Role information"));
-            letEventsRun();
-        }
-        if (row.checked.value_or(false))
-            GetRoleDetails(row.database, row.object);
-    }
+    retrieveCheckedRows(QStringLiteral("roles"), QStringLiteral("Retrieving Role information"),
+                        [this](const ListRow& row) { GetRoleDetails(row.database, row.object); });
 }
 
 void MetaSelRole::GetRoleDetails(const QString& databaseName, const QString& roleName)

@@ -12,6 +12,7 @@
 
 namespace olap {
 class OlapServer;
+class OlapStore;
 }
 
 namespace cubereports {
@@ -47,10 +48,9 @@ public:
     // appends a fresh listing to the one already loaded.
     virtual void ShowForm();
 
-    // What the run holds: the list and section tables (as last read back from the dialog), the index
-    // choice, and the pages made so far, oldest first.
+    // What the run holds: the list table (as last read back from the dialog), the index choice, and
+    // the pages made so far, oldest first.
     const ListTable& listTable() const { return listTable_; }
-    const TreeTable& treeTable() const { return treeTable_; }
     bool indexChoice() const { return indexChoice_; }
     const QStringList& pageFiles() const { return pageFiles_; }
     // The progress window while one is shown.
@@ -71,6 +71,15 @@ protected:
     virtual bool GenerateReport() = 0;            // writes and opens one page
 
     bool applicationMode() const { return mode_ == imApplication; }
+    // Walks the server's databases in order, for a LoadList: `listDatabase` appends the rows of
+    // each. In application mode each database moves the progress bar by an equal share of 90 and is
+    // named in the status before it is listed.
+    void listEachDatabase(const std::function<void(const olap::OlapStore& database)>& listDatabase);
+    // Reads every checked row of the list table with `details`, in list order. In application mode
+    // each row, checked or not, moves the progress bar by an equal share of 75 and shows `status`.
+    // `rows` names the rows should there be more than a 16-bit counter holds.
+    void retrieveCheckedRows(const QString& rows, const QString& status,
+                             const std::function<void(const ListRow& row)>& details);
     bool chosen(int treeRow) const { return isChosen(treeTable_, treeRow); }
     olap::OlapServer& server() const;
 

@@ -55,8 +55,6 @@ public:
     // The window's state.
     bool connected() const { return connected_; }
     std::shared_ptr<olap::OlapServer> serverObject() const { return server_; }
-    QString lastErrorDescription() const { return lastErrorDescription_; }
-    QString lastErrorNumber() const { return lastErrorNumber_; }
 
 signals:
     // The window has been unloaded (Exit or the close box).
