@@ -109,8 +109,10 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
     try {
         // Several processes share the file: the write-ahead log lets readers go on while one
         // writes. A commit is safe from crashes of the programs; only a power loss may cost the
-        // last commits.
-        exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+        // last commits. A session keeps up to 32 MB of the pages it read, so that reading a table
+        // again (a client's next run of a query) finds them while no one changed the file, rather
+        // than read them from the file anew.
+        exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768;");
     } catch (...) {
         sqlite3_close(db_);
         throw;
