@@ -423,7 +423,7 @@ TEST_F(ValueTypes, LongNumbersCompareWithExactColumnsThroughAView)
 }
 
 // A table made by an earlier server keeps its trigger after each insert; the value that reaches it
-// is rounded already and stays as it is.
+// is rounded already and stays as it is, and the trigger is dropped with the table.
 TEST_F(ValueTypes, ExactColumnsOfTablesWithAnInsertTriggerStillRound)
 {
     db.run("CREATE TABLE GENERIC.OLD (ID INTEGER, D DECIMAL(12,2))");
@@ -434,6 +434,9 @@ TEST_F(ValueTypes, ExactColumnsOfTablesWithAnInsertTriggerStillRound)
     db.run("INSERT INTO GENERIC.OLD (ID, D) SELECT 2, '-0.50'");
     EXPECT_EQ(stateOf("INSERT INTO GENERIC.OLD VALUES (3, 99999999999)"), "22003");
     EXPECT_EQ(db.query("SELECT D FROM GENERIC.OLD ORDER BY ID"), (std::vector<Row>{{"1.01"}, {"-0.50"}}));
+    // its trigger goes with it
+    EXPECT_EQ(stateOf("DROP TABLE GENERIC.OLD"), "");
+    EXPECT_EQ(storedTriggers(), std::vector<std::string>{});
 }
 
 // Tables made before exact numbers were kept as texts hold them as binary numbers; they still open

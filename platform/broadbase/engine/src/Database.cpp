@@ -249,8 +249,9 @@ int Database::authorize(void* self, int action, const char* a1, const char* a2, 
     case SQLITE_CREATE_INDEX:
     case SQLITE_DROP_INDEX:
     case SQLITE_DROP_TRIGGER:
-        // the indexes that a client table's PRIMARY KEY and UNIQUE constraints bring with them, and
-        // the triggers that keep its exact numbers, made and dropped with the table (a2 names it)
+        // the indexes that a client table's PRIMARY KEY and UNIQUE constraints bring with them, made
+        // and dropped with the table, and the triggers with which tables made by an earlier server
+        // keep their exact numbers, dropped with the table (a2 names it)
         return (db->schemaDepth_ > 0 && isClientTable(a2)) ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY;
