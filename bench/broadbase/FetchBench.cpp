@@ -1,7 +1,8 @@
 // Fetches the same 200,000 rows of four text columns through unixODBC from a Broadbase server and from
 // an SQLite database through Debian's SQLite ODBC driver, with the same client code, and prints the
-// best time of several runs for each and their ratio: bound SQL_C_CHAR columns, SQLGetData with
-// SQL_C_CHAR and with SQL_C_WCHAR, and pyodbc's fetchall (which reads texts as SQL_C_WCHAR).
+// best time of several runs for each (the drivers taking turns run by run) and their ratio: bound
+// SQL_C_CHAR columns, SQLGetData with SQL_C_CHAR and with SQL_C_WCHAR, and pyodbc's fetchall (which
+// reads texts as SQL_C_WCHAR).
 //
 // Usage: broadbase-fetch-bench [ROWS] [RUNS] [SQLITE_DRIVER] [PYODBC_SCRIPT]
 #include "DataSourceFiles.h"
@@ -132,17 +133,22 @@ private:
     SQLHDBC dbc_ = SQL_NULL_HDBC;
 };
 
-double bestSeconds(Client& client, Client::Reading reading, int runs, long expectedRows, long& characters)
+// The best seconds of each client reading all rows; the clients take turns run by run, so that
+// whatever else the machine does meanwhile falls on both alike.
+std::array<double, 2> bestSeconds(std::array<Client*, 2> clients, Client::Reading reading, int runs,
+                                  long expectedRows, std::array<long, 2>& characters)
 {
-    double best = 1e9;
+    std::array<double, 2> best{1e9, 1e9};
     for (int i = 0; i < runs; ++i) {
-        const Clock::time_point start = Clock::now();
-        const auto [rows, read] = client.fetchAll(reading);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (rows != expectedRows)
-            throw std::runtime_error("fetched " + std::to_string(rows) + " rows");
-        characters = read;
-        best = std::min(best, seconds);
+        for (std::size_t c = 0; c < clients.size(); ++c) {
+            const Clock::time_point start = Clock::now();
+            const auto [rows, read] = clients[c]->fetchAll(reading);
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (rows != expectedRows)
+                throw std::runtime_error("fetched " + std::to_string(rows) + " rows");
+            characters[c] = read;
+            best[c] = std::min(best[c], seconds);
+        }
     }
     return best;
 }
@@ -203,12 +209,14 @@ int main(int argc, char** argv)
                                             Client::Reading::GetWide};
         long characters = 0;
         for (std::size_t m = 0; m < std::size(readings); ++m) {
-            long bbCharacters = 0, sqCharacters = 0;
-            measures[m].broadbase = bestSeconds(broadbaseClient, readings[m], runs, rows, bbCharacters);
-            measures[m].sqlite = bestSeconds(sqliteClient, readings[m], runs, rows, sqCharacters);
-            if (bbCharacters != sqCharacters)
+            std::array<long, 2> read{};
+            const std::array<double, 2> seconds =
+                bestSeconds({&broadbaseClient, &sqliteClient}, readings[m], runs, rows, read);
+            measures[m].broadbase = seconds[0];
+            measures[m].sqlite = seconds[1];
+            if (read[0] != read[1])
                 throw std::runtime_error("the drivers read different data");
-            characters = bbCharacters;
+            characters = read[0];
         }
         const std::array<double, 2> pyodbc =
             pyodbcSeconds(pyodbcScript, runs, rows,

@@ -209,8 +209,8 @@ TEST(LongNumbers, StayNumbersAndKeepTheirDigitsWhereAnExactColumnTakesThem)
          R"('12345678901234567.5' OR AMOUNT * 2 > 12345678901234567.5 OR AMOUNT = 9223372036854775807)"},
         // given to an exact column by SET, by VALUES or by a query's result items
         {"UPDATE PRICES SET NOTE = 12345678901234567.5, AMOUNT = -12345678901234567.5 WHERE ID = 12345678901234567.5",
-         R"(UPDATE "ADMIN.PRICES" AS PRICES SET NOTE = 12345678901234567.5, AMOUNT = '-12345678901234567.5' WHERE )"
-         "ID = 12345678901234567.5"},
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET NOTE = 12345678901234567.5, AMOUNT = bb_decimal('-12345678901234567.5', )"
+         "12, 2, 'AMOUNT') WHERE ID = 12345678901234567.5"},
         {"INSERT INTO PRICES (ID, AMOUNT) VALUES (12345678901234567.5, -12345678901234567.5)",
          R"(INSERT INTO "ADMIN.PRICES" (ID, AMOUNT) VALUES (12345678901234567.5, )"
          R"(bb_decimal('-12345678901234567.5', 12, 2, 'AMOUNT')))"},
@@ -221,14 +221,30 @@ TEST(LongNumbers, StayNumbersAndKeepTheirDigitsWhereAnExactColumnTakesThem)
          R"('AMOUNT'), "#2" FROM "#values" WHERE true)"},
         {"INSERT INTO PRICES (ID, AMOUNT) VALUES (1, 2) ON CONFLICT DO UPDATE SET AMOUNT = 12345678901234567.5",
          R"(INSERT INTO "ADMIN.PRICES" (ID, AMOUNT) VALUES (1, bb_decimal(2, 12, 2, 'AMOUNT')) ON CONFLICT DO )"
-         "UPDATE SET AMOUNT = '12345678901234567.5'"},
+         "UPDATE SET AMOUNT = bb_decimal('12345678901234567.5', 12, 2, 'AMOUNT')"},
+        // in parentheses of its own, a value is the same value
+        {"INSERT INTO PRICES (ID, AMOUNT) VALUES (15, (12345678901234567890.1235))",
+         R"(INSERT INTO "ADMIN.PRICES" (ID, AMOUNT) VALUES (15, bb_decimal(('12345678901234567890.1235'), 12, 2, )"
+         "'AMOUNT'))"},
+        {"SELECT * FROM PRICES WHERE AMOUNT = ((-12345678901234567.5)) OR (12345678901234567.5) > RATE "
+         "OR AMOUNT = abs(12345678901234567.5) OR AMOUNT IN ((12345678901234567.5))",
+         R"(SELECT * FROM "ADMIN.PRICES" AS PRICES WHERE AMOUNT = (('-12345678901234567.5')) OR ('12345678901234567.5') )"
+         "> RATE OR AMOUNT = abs(12345678901234567.5) OR AMOUNT IN (('12345678901234567.5'))"},
+        // a row of values for a list of columns: each value for its column
+        {"UPDATE PRICES SET (AMOUNT, NOTE) = (9999.99499999999999999, 'u')",
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (AMOUNT, NOTE) = (bb_decimal('9999.99499999999999999', 12, 2, )"
+         "'AMOUNT'), 'u')"},
     };
     for (const Rewrite& c : cases)
         EXPECT_EQ(run(c.statement).storageSql, c.storage) << c.statement;
     // the default of an exact column
-    EXPECT_NE(run("CREATE TABLE T (D DECIMAL(38,2) DEFAULT -12345678901234567.5, I INTEGER DEFAULT 12345678901234567.5)")
-                  .storageSql.find("DEFAULT '-12345678901234567.5' COLLATE BBDECIMAL, I INTEGER DEFAULT 12345678901234567.5"),
-              std::string::npos);
+    const std::string table =
+        run("CREATE TABLE T (D DECIMAL(38,2) DEFAULT -12345678901234567.5, E DECIMAL(38,4) DEFAULT "
+            "(12345678901234567890.1235), I INTEGER DEFAULT 12345678901234567.5)")
+            .storageSql;
+    for (const char* part : {"DEFAULT '-12345678901234567.50' COLLATE BBDECIMAL",
+                             "DEFAULT '12345678901234567890.1235' COLLATE BBDECIMAL", "I INTEGER DEFAULT 12345678901234567.5"})
+        EXPECT_NE(table.find(part), std::string::npos) << part << " in " << table;
 }
 
 // A generated exact column computes its value through the decimal function, and no trigger tries
@@ -237,12 +253,11 @@ TEST(ExactValues, GeneratedExactColumnsAreRoundedByTheirExpression)
 {
     const Translation t = run("CREATE TABLE G2 (A DECIMAL(10,2), C DECIMAL(10,1) AS (A*1.55), "
                               "S NUMERIC(5,3) GENERATED ALWAYS AS ((A + 1) / 3) STORED)");
-    EXPECT_EQ(t.storageSql, R"(CREATE TABLE "ADMIN.G2" (A BBTEXT DECIMAL(10,2) COLLATE BBDECIMAL, C BBTEXT DECIMAL(10,1) )"
+    EXPECT_EQ(t.storageSql, R"(CREATE TABLE "ADMIN.G2" (A BBTEXT DECIMAL(10,2) COLLATE BBDECIMAL CONSTRAINT )"
+                            R"("BBEXACT:DECIMAL(10,2):A" CHECK (A IS bb_decimal(A, 10, 2, 'A') COLLATE BINARY), )"
+                            R"(C BBTEXT DECIMAL(10,1) )"
                             R"(AS (bb_decimal(A*1.55, 10, 1, 'C')) COLLATE BBDECIMAL, S BBTEXT NUMERIC(5,3) GENERATED )"
                             R"(ALWAYS AS (bb_decimal((A + 1) / 3, 5, 3, 'S')) STORED COLLATE BBDECIMAL))");
-    ASSERT_EQ(t.followUp.size(), 1u);
-    EXPECT_EQ(t.followUp[0].substr(0, t.followUp[0].find(" FOR EACH ROW")),
-              R"(CREATE TRIGGER "ADMIN.G2#exact update" AFTER UPDATE OF "A" ON "ADMIN.G2")");
 }
 
 // A name without schema names an object in the user's own schema; a user without one is told that
@@ -268,22 +283,110 @@ TEST(Names, WithoutASchemaOfTheUsersOwnNeedOne)
     }
 }
 
-// The storage runs the trigger that keeps exact numbers only where an INSERT does not already:
-// after updates, and after inserts only into a table whose exact columns take values of their own.
-TEST(ExactValues, OnlyUpdatesAndColumnsWithDefaultsKeepTheirTriggers)
+// UPDATE and the update of an upsert hand an exact column its value through the decimal function
+// in the statement itself, as INSERT does; a query's row for a list of columns is left as it is.
+TEST(ExactValues, AssignmentsGoInThroughTheDecimalFunction)
 {
-    auto triggers = [](const char* statement) {
-        std::string names;
-        for (const std::string& followUp : run(statement).followUp)
-            names += followUp.substr(0, followUp.find(" FOR EACH ROW")) + "\n";
-        return names;
+    const Rewrite cases[] = {
+        {"UPDATE PRICES SET AMOUNT = '1e3', NOTE = 'x', [RATE] = RATE + 0.0005 WHERE ID = 1 RETURNING AMOUNT",
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET AMOUNT = bb_decimal('1e3', 12, 2, 'AMOUNT'), NOTE = 'x', [RATE] = )"
+         R"(bb_decimal(RATE + 0.0005, 5, 3, 'RATE') WHERE ID = 1 RETURNING AMOUNT)"},
+        {"update admin.prices p set (note, \"amount\", rate) = (?, (SELECT max(x) FROM other), ?) from generic.other o "
+         "where o.id = p.id;",
+         R"(update "ADMIN.prices" p set (note, "amount", rate) = (?, bb_decimal((SELECT max(x) FROM "ADMIN.other" AS )"
+         R"(other), 12, 2, 'AMOUNT'), bb_decimal(?, 5, 3, 'RATE')) from "GENERIC.other" o where o.id = p.id)"},
+        {"UPDATE PRICES SET (NOTE, AMOUNT) = (SELECT 'u', 1.005)",
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (NOTE, AMOUNT) = (SELECT 'u', 1.005))"},
+        {"UPDATE PRICES SET AMOUNT = CASE WHEN ID = 1 THEN 1.005 ELSE AMOUNT END, ID = 2",
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET AMOUNT = bb_decimal(CASE WHEN ID = 1 THEN 1.005 ELSE AMOUNT END, 12, )"
+         "2, 'AMOUNT'), ID = 2"},
+        {"UPDATE OTHER SET NAME = 1.005", R"(UPDATE "ADMIN.OTHER" AS OTHER SET NAME = 1.005)"},
+        {"INSERT INTO PRICES AS p (ID, AMOUNT) VALUES (1, 2) ON CONFLICT (ID) DO UPDATE SET AMOUNT = excluded.AMOUNT "
+         "+ 0.005 WHERE p.AMOUNT < 5 ON CONFLICT DO UPDATE SET (RATE) = (1) RETURNING AMOUNT",
+         R"(INSERT INTO "ADMIN.PRICES" AS p (ID, AMOUNT) VALUES (1, bb_decimal(2, 12, 2, 'AMOUNT')) ON CONFLICT (ID) DO )"
+         R"(UPDATE SET AMOUNT = bb_decimal(excluded.AMOUNT + 0.005, 12, 2, 'AMOUNT') WHERE p.AMOUNT < 5 ON CONFLICT DO )"
+         R"(UPDATE SET (RATE) = (bb_decimal(1, 5, 3, 'RATE')) RETURNING AMOUNT)"},
     };
-    EXPECT_EQ(triggers("CREATE TABLE PRICES (ID INTEGER, AMOUNT DECIMAL(12,2) NOT NULL, RATE NUMERIC(5,3) DEFAULT NULL)"),
-              "CREATE TRIGGER \"ADMIN.PRICES#exact update\" AFTER UPDATE OF \"AMOUNT\", \"RATE\" ON \"ADMIN.PRICES\"\n");
-    EXPECT_EQ(triggers("CREATE TABLE PRICES (ID INTEGER, AMOUNT DECIMAL(12,2) DEFAULT 1.005)"),
-              "CREATE TRIGGER \"ADMIN.PRICES#exact insert\" AFTER INSERT ON \"ADMIN.PRICES\"\n"
-              "CREATE TRIGGER \"ADMIN.PRICES#exact update\" AFTER UPDATE OF \"AMOUNT\" ON \"ADMIN.PRICES\"\n");
-    EXPECT_EQ(triggers("CREATE TABLE PRICES (ID INTEGER DEFAULT 1, NAME VARCHAR(10))"), "");
+    for (const Rewrite& c : cases)
+        EXPECT_EQ(run(c.statement).storageSql, c.storage) << c.statement;
+}
+
+// CREATE TABLE guards each exact column with a check that refuses a value not in its stored form,
+// and stores its default so, rounded; a default that is no number fitting the column is refused.
+TEST(ExactValues, TablesGuardTheirExactColumnsAndStoreTheirDefaultsRounded)
+{
+    EXPECT_EQ(run("CREATE TABLE P (ID INTEGER, [A] NUMERIC(5,3) NOT NULL DEFAULT 1.0005)").storageSql,
+              R"(CREATE TABLE "ADMIN.P" (ID INTEGER CONSTRAINT "BBRANGE:INTEGER:ID" CHECK (typeof(ID) NOT IN )"
+              R"(('integer', 'real') OR ID BETWEEN -2147483648 AND 2147483647), [A] BBTEXT NUMERIC(5,3) NOT NULL )"
+              R"(DEFAULT '1.001' COLLATE BBDECIMAL CONSTRAINT "BBEXACT:DECIMAL(5,3):A" CHECK ([A] IS )"
+              R"(bb_decimal([A], 5, 3, 'A') COLLATE BINARY)))");
+    struct Default {
+        const char* written;
+        const char* stored; // as the storage's default; nothing: refused
+        Failure failure = Failure::General;
+    };
+    const Default cases[] = {
+        {"1.005", "'1.01'"},
+        {"-1.005", "'-1.01'"},
+        {"+7", "'7.00'"},
+        {"'1e3'", "'1000.00'"},
+        {"-0.004", "'0.00'"},
+        {"((9999.994))", "'9999.99'"},
+        {"(-12.5)", "'-12.50'"},
+        {"NULL", "NULL"},
+        {"'abc'", nullptr, Failure::NotANumber},
+        {"''", nullptr, Failure::NotANumber},
+        {"9999.995", nullptr, Failure::OutOfRange},
+        {"(-10000)", nullptr, Failure::OutOfRange},
+        {"(1 + 1)", nullptr, Failure::NotSupported},
+        {"CURRENT_TIMESTAMP", nullptr, Failure::NotSupported},
+        {"X'31'", nullptr, Failure::NotSupported},
+    };
+    for (const Default& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string statement = std::string("CREATE TABLE P (A DECIMAL(6,2) DEFAULT ") + c.written + ", B INTEGER)";
+        if (c.stored == nullptr) {
+            try {
+                run(statement);
+                ADD_FAILURE() << "accepted";
+            } catch (const ServerError& error) {
+                EXPECT_EQ(error.failure(), c.failure) << error.message();
+                EXPECT_NE(error.message().find("column A"), std::string::npos) << error.message();
+            }
+            continue;
+        }
+        const std::string storage = run(statement).storageSql;
+        EXPECT_NE(storage.find(std::string("DEFAULT ") + c.stored + " COLLATE BBDECIMAL CONSTRAINT"), std::string::npos)
+            << storage;
+    }
+}
+
+// A column's type must be one of the server's; the storage would take any word and keep values by a
+// rule of its own ('0123' as 123 where the type is no type of its).
+TEST(Types, OnlyTheServersTypesAreTaken)
+{
+    const char* accepted[] = {"VARCHAR(5)", "VARCHAR2(5)", "NVARCHAR(5)", "NVARCHAR2(5)", "CHAR(2)", "NCHAR(2)",
+                              "CHARACTER(2)", "character varying(9)", "LONG VARCHAR", "TEXT", "VARCHAR", "SMALLINT",
+                              "INTEGER", "int", "BIGINT", "DOUBLE", "DOUBLE PRECISION", "FLOAT", "REAL",
+                              "DECIMAL(5,2)", "NUMERIC", "NUMBER(10)", "DATE", "TIME", "TIMESTAMP", "DATETIME",
+                              "VARBINARY(10)"};
+    for (const char* type : accepted)
+        EXPECT_NO_THROW(run(std::string("CREATE TABLE T (A ") + type + " NOT NULL, B INTEGER)")) << type;
+    const char* refused[] = {"STRING", "JSON", "UUID", "BOOLEAN", "MYINT", "POINT", "TINYTEXT", "BLOB",
+                             "LONG", "VARCHAR VARYING(5)", "DOUBLE DOUBLE", "TIMESTAMP WITH TIME ZONE"};
+    for (const char* type : refused) {
+        try {
+            run(std::string("CREATE TABLE T (B INTEGER, A ") + type + ")");
+            ADD_FAILURE() << "accepted: " << type;
+        } catch (const ServerError& error) {
+            EXPECT_EQ(error.failure(), Failure::NotSupported) << error.message();
+            EXPECT_NE(error.message().find("column A"), std::string::npos) << error.message();
+        }
+    }
+    EXPECT_THROW(run("CREATE TABLE T (A, B INTEGER)"), ServerError);
+    EXPECT_THROW(run("CREATE TABLE T (B INTEGER, A NOT NULL)"), ServerError);
+    // bytes are kept as given: the storage's declaration gives them its affinity of bytes
+    EXPECT_EQ(run("CREATE TABLE T (X VARBINARY(10))").storageSql, R"(CREATE TABLE "ADMIN.T" (X BBBLOB VARBINARY(10)))");
 }
 
 struct Refusal {
@@ -349,6 +452,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"WITH v AS (SELECT 1, 'abc') INSERT INTO PRICES (ID, AMOUNT) SELECT * FROM v",
                               Failure::NotSupported},
                       Refusal{"INSERT INTO PRICES (ID, AMOUNT) WITH v AS (SELECT 1, 'abc') SELECT * FROM v",
+                              Failure::NotSupported},
+                      // WITH inside a query is refused as it is at its start
+                      Refusal{"SELECT * FROM (WITH x AS (SELECT 1) SELECT * FROM x)", Failure::NotSupported},
+                      Refusal{"SELECT (with recursive x AS (SELECT 1) SELECT * FROM x) FROM GENERIC.A",
+                              Failure::NotSupported},
+                      Refusal{"SELECT * FROM GENERIC.A WHERE a IN (WITH x AS (SELECT 1) SELECT * FROM x)",
+                              Failure::NotSupported},
+                      Refusal{"INSERT INTO PRICES (ID, AMOUNT) SELECT * FROM (WITH v AS (SELECT 1, 'abc') SELECT * FROM v)",
+                              Failure::NotSupported},
+                      Refusal{"UPDATE PRICES SET AMOUNT = (WITH v AS (SELECT 1) SELECT * FROM v)", Failure::NotSupported},
+                      Refusal{"DELETE FROM PRICES WHERE ID IN (WITH v AS (SELECT 1) SELECT * FROM v)",
+                              Failure::NotSupported},
+                      Refusal{"CREATE VIEW V AS SELECT * FROM (WITH v AS (SELECT 1) SELECT * FROM v)",
+                              Failure::NotSupported},
+                      // a table's own conflict clause is INSERT OR ... by another name
+                      Refusal{"CREATE TABLE P (ID INTEGER, A DECIMAL(6,2) UNIQUE ON CONFLICT IGNORE)", Failure::NotSupported},
+                      Refusal{"CREATE TABLE P (ID INTEGER PRIMARY KEY ON CONFLICT REPLACE, A DECIMAL(6,2))",
+                              Failure::NotSupported},
+                      Refusal{"CREATE TABLE P (ID INTEGER NOT NULL ON CONFLICT FAIL)", Failure::NotSupported},
+                      Refusal{"CREATE TABLE P (ID INTEGER, A DECIMAL(6,2), UNIQUE (A) ON CONFLICT ROLLBACK)",
                               Failure::NotSupported}));
 
 TEST(ScriptStatement, KeepsItsBodyByteForByteWhateverItHolds)

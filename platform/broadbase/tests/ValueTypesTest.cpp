@@ -217,13 +217,12 @@ TEST_F(ValueTypes, ExactNumbersCompareAndSortByValueAndConvertToEveryCType)
 
 // Every form of INSERT stores an exact column's value rounded, and refuses one that is too long or
 // no number, without a trigger after each insert (which the storage would build into every INSERT
-// statement it prepares); a column with a default of its own keeps that trigger.
+// statement it prepares), also where the column has a default of its own.
 TEST_F(ValueTypes, EveryFormOfInsertRoundsExactNumbersWithoutATriggerPerRow)
 {
     db.run("CREATE TABLE GENERIC.E (ID INTEGER, D DECIMAL(12,2), N NUMERIC(5,3), X NUMERIC(38,20))");
     db.run("CREATE TABLE GENERIC.F (ID INTEGER, D DECIMAL(12,2) DEFAULT 1.005)");
-    EXPECT_EQ(storedTriggers(), (std::vector<std::string>{"GENERIC.E#exact update", "GENERIC.F#exact insert",
-                                                          "GENERIC.F#exact update"}));
+    EXPECT_EQ(storedTriggers(), std::vector<std::string>{});
 
     db.run("INSERT INTO GENERIC.E VALUES (1, 1.005, 2.0005, 0.1 + 0.2)");
     db.run("insert into generic.e (N, id, \"D\") values ('-0.0004', 2, 7), (1e-1, 3, -1.005);");
@@ -278,8 +277,153 @@ TEST_F(ValueTypes, EveryFormOfInsertRoundsExactNumbersWithoutATriggerPerRow)
     EXPECT_EQ(db.query("SELECT D, ID FROM GENERIC.F"), (std::vector<Row>{{"1.3", "2"}}));
 }
 
+// A write of an exact column: a statement with {v} where the value goes (or a parameter), the ID of
+// the row it writes, and whether the server leaves the value as the statement computes it (a
+// query's row for a list of columns), so that the column's guard must refuse what is not rounded.
+struct WriteForm {
+    const char* statement;
+    int id;
+    bool bound = false;
+    bool guarded = false;
+};
+
+// A value written, and what the column stores and the statement returns (or the failure).
+struct WrittenValue {
+    const char* literal;
+    std::optional<std::string> stored;
+    const char* state = "";
+};
+
+// Whatever writes an exact column, the column holds its value rounded, and RETURNING shows what it
+// holds; a write that the server cannot round is refused, never stored unrounded. Columns named as
+// the storage's own row number do not change this.
+TEST_F(ValueTypes, EveryWriteOfAnExactColumnStoresAndReturnsTheRoundedValueOrIsRefused)
+{
+    const WriteForm forms[] = {
+        {"INSERT INTO GENERIC.W (ID, A, B) VALUES (2, {v}, 'i') RETURNING A", 2},
+        {"INSERT INTO GENERIC.W (ID, A, B) VALUES (2, ({v}), 'i') RETURNING A", 2},
+        {"INSERT INTO GENERIC.W (ID, A, B) SELECT 2, {v}, 'i' RETURNING A", 2},
+        {"INSERT INTO GENERIC.W (ID, A) VALUES (2, ?) RETURNING A", 2, true},
+        {"UPDATE GENERIC.W SET A = {v} WHERE ID = 1 RETURNING A", 1},
+        {"UPDATE GENERIC.W SET A = ({v}) RETURNING A", 1},
+        {"UPDATE GENERIC.W SET (A, B) = ({v}, 'u') WHERE ID = 1 RETURNING A", 1},
+        {"UPDATE GENERIC.W SET B = 'u', A = ? RETURNING A", 1, true},
+        {"INSERT INTO GENERIC.W (ID, A) VALUES (1, 0) ON CONFLICT (ID) DO UPDATE SET A = {v} RETURNING A", 1},
+        {"INSERT INTO GENERIC.W (ID, A) VALUES (1, 0) ON CONFLICT (ID) DO UPDATE SET (B, A) = ('u', {v}) RETURNING A", 1},
+        {"UPDATE GENERIC.W SET (B, A) = (SELECT 'u', {v}) RETURNING A", 1, false, true},
+    };
+    const WrittenValue values[] = {
+        {"1.005", "1.01"},
+        {"-1.005", "-1.01"},
+        {"'1e3'", "1000.00"},
+        {"9999.99499999999999999", "9999.99"},
+        {"-0.004", "0.00"},
+        {"7", "7.00"},
+        {"NULL", std::nullopt},
+        {"'abc'", std::nullopt, "22018"},
+        {"9999.995", std::nullopt, "22003"},
+        {"'1.5e4'", std::nullopt, "22003"},
+    };
+    const char* tables[] = {
+        "CREATE TABLE GENERIC.W (ID INTEGER PRIMARY KEY, A DECIMAL(6,2), B VARCHAR(5))",
+        "CREATE TABLE GENERIC.W (\"rowid\" VARCHAR(5), oid INTEGER, _rowid_ INTEGER, ID INTEGER PRIMARY KEY, "
+        "A DECIMAL(6,2), B VARCHAR(5))",
+    };
+    for (const char* table : tables) {
+        db.run(table);
+        for (const WriteForm& form : forms) {
+            for (const WrittenValue& value : values) {
+                std::string sql = form.statement;
+                if (const std::size_t at = sql.find("{v}"); at != std::string::npos)
+                    sql.replace(at, 3, value.literal);
+                SCOPED_TRACE(std::string(table).substr(0, 40) + ": " + sql + (form.bound ? std::string(" with ") + value.literal : ""));
+                db.run("DELETE FROM GENERIC.W");
+                db.run("INSERT INTO GENERIC.W (ID, A, B) VALUES (1, 0, 'x')");
+
+                Statement s(db);
+                s.check(SQLPrepare(s.h, (SQLCHAR*)sql.c_str(), SQL_NTS), "prepare");
+                std::string text = value.literal;
+                if (text.front() == '\'')
+                    text = text.substr(1, text.size() - 2);
+                SQLLEN indicator = std::string(value.literal) == "NULL" ? SQL_NULL_DATA : SQL_NTS;
+                if (form.bound)
+                    SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, text.data(), 0, &indicator);
+                const SQLRETURN rc = SQLExecute(s.h);
+                // a query's row reaches the column as it is: only NULL is in the column's form
+                const std::string state = form.guarded && *value.state == '\0' && value.stored ? "22003" : value.state;
+                EXPECT_EQ(SQL_SUCCEEDED(rc) ? std::string() : s.diag().state, state) << s.diag().message;
+                if (state.empty() && SQL_SUCCEEDED(rc)) {
+                    EXPECT_EQ(s.rows(), (std::vector<Row>{{value.stored}}));
+                    EXPECT_EQ(db.query("SELECT A FROM GENERIC.W WHERE ID = " + std::to_string(form.id)),
+                              (std::vector<Row>{{value.stored}}));
+                } else {
+                    EXPECT_EQ(db.query("SELECT ID, A, B FROM GENERIC.W"), (std::vector<Row>{{"1", "0.00", "x"}}));
+                }
+            }
+        }
+        db.run("DROP TABLE GENERIC.W");
+    }
+}
+
+// The default of an exact column is stored rounded when the table is made, so that a row taking it
+// holds and returns it so; one that is no number fitting the column is refused then, not by every
+// INSERT after. A table's own conflict clause, which would let a write skip what keeps the column
+// so, is refused.
+TEST_F(ValueTypes, ExactDefaultsAreRoundedWhenTheTableIsMadeAndConflictClausesRefused)
+{
+    db.run("CREATE TABLE GENERIC.D (ID INTEGER, A DECIMAL(12,2) DEFAULT 1.005, N NUMERIC(38,4) DEFAULT "
+           "(12345678901234567890.1235), M DECIMAL(6,2) DEFAULT '1e3')");
+    EXPECT_EQ(db.query("INSERT INTO GENERIC.D DEFAULT VALUES RETURNING A, N, M"),
+              (std::vector<Row>{{"1.01", "12345678901234567890.1235", "1000.00"}}));
+    EXPECT_EQ(db.query("INSERT INTO GENERIC.D (ID) VALUES (2) RETURNING A, N, M"),
+              (std::vector<Row>{{"1.01", "12345678901234567890.1235", "1000.00"}}));
+    EXPECT_EQ(db.query("SELECT A, N, M FROM GENERIC.D WHERE ID = 2"),
+              (std::vector<Row>{{"1.01", "12345678901234567890.1235", "1000.00"}}));
+    const std::pair<const char*, const char*> refused[] = {
+        {"CREATE TABLE GENERIC.R (A DECIMAL(12,2) DEFAULT 'abc')", "22018"},
+        {"CREATE TABLE GENERIC.R (A DECIMAL(4,2) DEFAULT 100)", "22003"},
+        {"CREATE TABLE GENERIC.R (A DECIMAL(4,2) DEFAULT (1 + 1))", "42000"},
+        {"CREATE TABLE GENERIC.R (ID INTEGER, A DECIMAL(6,2) UNIQUE ON CONFLICT IGNORE)", "42000"},
+        {"CREATE TABLE GENERIC.R (ID INTEGER PRIMARY KEY ON CONFLICT REPLACE, A DECIMAL(6,2))", "42000"},
+    };
+    for (const auto& [statement, state] : refused)
+        EXPECT_EQ(stateOf(statement), state) << statement;
+    EXPECT_EQ(stateOf("SELECT * FROM GENERIC.R"), "42S02");
+}
+
+// A column holds values as its type is described to clients: a type the server does not have is
+// refused, and bytes stay the text they were given as.
+TEST_F(ValueTypes, ColumnsHoldValuesAsTheirTypeIsDescribed)
+{
+    for (const char* type : {"STRING", "JSON", "UUID", "BOOLEAN"}) {
+        EXPECT_EQ(stateOf(std::string("CREATE TABLE GENERIC.S (ID INTEGER, A ") + type + ")"), "42000") << type;
+        EXPECT_EQ(stateOf("SELECT * FROM GENERIC.S"), "42S02");
+    }
+    db.run("CREATE TABLE GENERIC.S (ID INTEGER, X VARBINARY(10))");
+    db.run("INSERT INTO GENERIC.S VALUES (1, '0123'), (2, '1e5')");
+    EXPECT_EQ(db.query("SELECT typeof(X), length(X), hex(X) FROM GENERIC.S ORDER BY ID"),
+              (std::vector<Row>{{"text", "4", "30313233"}, {"text", "3", "316535"}}));
+}
+
+// A long number compared with an exact column through a view keeps its every digit, as with the
+// table itself.
+TEST_F(ValueTypes, LongNumbersCompareWithExactColumnsThroughAView)
+{
+    db.run("CREATE TABLE GENERIC.L (ID INTEGER, A NUMERIC(38,4))");
+    db.run("INSERT INTO GENERIC.L VALUES (1, 12345678901234567890.1235), (2, 12345678901234567890.1234)");
+    db.run("CREATE VIEW GENERIC.LV AS SELECT ID, A, A AS B FROM GENERIC.L");
+    for (const char* from : {"GENERIC.L", "GENERIC.LV"}) {
+        SCOPED_TRACE(from);
+        EXPECT_EQ(db.query(std::string("SELECT ID FROM ") + from + " WHERE A = 12345678901234567890.1235"),
+                  (std::vector<Row>{{"1"}}));
+        EXPECT_EQ(db.query(std::string("SELECT ID FROM ") + from + " WHERE A < (12345678901234567890.1235)"),
+                  (std::vector<Row>{{"2"}}));
+    }
+    EXPECT_EQ(db.query("SELECT ID FROM GENERIC.LV WHERE B IN (12345678901234567890.1234)"), (std::vector<Row>{{"2"}}));
+}
+
 // A table made by an earlier server keeps its trigger after each insert; the value that reaches it
-// is rounded already and stays as it is.
+// is rounded already and stays as it is, and the trigger is dropped with the table.
 TEST_F(ValueTypes, ExactColumnsOfTablesWithAnInsertTriggerStillRound)
 {
     db.run("CREATE TABLE GENERIC.OLD (ID INTEGER, D DECIMAL(12,2))");
@@ -290,6 +434,9 @@ TEST_F(ValueTypes, ExactColumnsOfTablesWithAnInsertTriggerStillRound)
     db.run("INSERT INTO GENERIC.OLD (ID, D) SELECT 2, '-0.50'");
     EXPECT_EQ(stateOf("INSERT INTO GENERIC.OLD VALUES (3, 99999999999)"), "22003");
     EXPECT_EQ(db.query("SELECT D FROM GENERIC.OLD ORDER BY ID"), (std::vector<Row>{{"1.01"}, {"-0.50"}}));
+    // its trigger goes with it
+    EXPECT_EQ(stateOf("DROP TABLE GENERIC.OLD"), "");
+    EXPECT_EQ(storedTriggers(), std::vector<std::string>{});
 }
 
 // Tables made before exact numbers were kept as texts hold them as binary numbers; they still open

@@ -34,7 +34,7 @@ public:
     {
         std::string definition;
         {
-            storage::Query query(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+            storage::Query query(db_, "SELECT sql FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE");
             query.bind(1, storageName);
             if (!query.step())
                 return {};

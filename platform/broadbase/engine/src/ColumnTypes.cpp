@@ -165,7 +165,7 @@ ColumnType fromDeclaration(std::string_view declared)
 
 std::string_view userDeclaration(std::string_view storageDeclaration)
 {
-    for (std::string_view marker : {ExactTextMarker, KeyIntegerMarker}) {
+    for (std::string_view marker : {ExactTextMarker, KeyIntegerMarker, BinaryMarker}) {
         if (storageDeclaration.substr(0, marker.size()) == marker)
             storageDeclaration.remove_prefix(marker.size());
     }

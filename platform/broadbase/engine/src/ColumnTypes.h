@@ -23,6 +23,9 @@ inline constexpr std::string_view ExactTextMarker = "BBTEXT ";
 // so that the storage does not make it the row's own number, which would take NULL for "make up a
 // key" and so never hold NOT NULL.
 inline constexpr std::string_view KeyIntegerMarker = "BBKEY ";
+// A binary column is declared behind this marker, which gives it the storage's affinity of bytes,
+// so that a text given for it is kept as the text, never turned into a number.
+inline constexpr std::string_view BinaryMarker = "BBBLOB ";
 std::string_view userDeclaration(std::string_view storageDeclaration);
 
 // The collation that orders and compares the stored decimal texts by value, and the function that
@@ -42,6 +45,10 @@ std::optional<IntegerRange> integerRange(ColumnType::Kind kind);
 // number). The server turns them into its own errors.
 inline constexpr std::string_view RangeMarker = "BBRANGE:";
 inline constexpr std::string_view ValueMarker = "BBVALUE:";
+// An exact column holds only values in its stored form: the guard that CREATE TABLE adds, named
+// ExactFormMarker<type>:<column>, refuses any other (a write that did not go through the decimal
+// function).
+inline constexpr std::string_view ExactFormMarker = "BBEXACT:";
 
 // A text column holds texts only: the check that CREATE TABLE adds, named TextMarker<type>:<column>,
 // refuses bytes given as binary, which are no text of the column and could not be read as one.

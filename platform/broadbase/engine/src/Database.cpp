@@ -63,6 +63,7 @@ std::optional<ServerError> valueError(std::string_view message)
     static constexpr Kind kinds[] = {
         {types::RangeMarker, Failure::OutOfRange, "Numeric value out of range"},
         {types::ValueMarker, Failure::NotANumber, "Invalid number"},
+        {types::ExactFormMarker, Failure::OutOfRange, "Numeric value not rounded to the scale"},
         {types::TextMarker, Failure::NotAText, "Invalid character value"},
         {types::DateFormMarker, Failure::NotADateTime, "Invalid datetime format"},
         {types::DateRangeMarker, Failure::DateTimeOverflow, "Datetime field overflow"},
@@ -108,8 +109,10 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
     try {
         // Several processes share the file: the write-ahead log lets readers go on while one
         // writes. A commit is safe from crashes of the programs; only a power loss may cost the
-        // last commits.
-        exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+        // last commits. A session keeps up to 32 MB of the pages it read, so that reading a table
+        // again (a client's next run of a query) finds them while no one changed the file, rather
+        // than read them from the file anew.
+        exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768;");
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -246,8 +249,9 @@ int Database::authorize(void* self, int action, const char* a1, const char* a2, 
     case SQLITE_CREATE_INDEX:
     case SQLITE_DROP_INDEX:
     case SQLITE_DROP_TRIGGER:
-        // the indexes that a client table's PRIMARY KEY and UNIQUE constraints bring with them, and
-        // the triggers that keep its exact numbers, made and dropped with the table (a2 names it)
+        // the indexes that a client table's PRIMARY KEY and UNIQUE constraints bring with them, made
+        // and dropped with the table, and the triggers with which tables made by an earlier server
+        // keep their exact numbers, dropped with the table (a2 names it)
         return (db->schemaDepth_ > 0 && isClientTable(a2)) ? SQLITE_OK : SQLITE_DENY;
     default:
         return SQLITE_DENY;

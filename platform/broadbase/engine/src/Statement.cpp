@@ -201,8 +201,7 @@ void Statement::describeExpressions()
 
 void Statement::changeAsOne()
 {
-    // A view in the storage and its text in the catalogue, or a table and what completes it,
-    // change together or not at all.
+    // A view in the storage and its text in the catalogue change together or not at all.
     storage::Database& db = session_->db();
     session_->changeCatalog([&] {
         const int rc = stepAtStart();
@@ -212,8 +211,6 @@ void Statement::changeAsOne()
             throw error;
         }
         sqlite3_reset(stmt_);
-        for (const std::string& statement : translation_->followUp)
-            db.exec(statement.c_str());
         if (translation_->kind == sql::StatementKind::CreateView)
             storage::catalog::putView(db, translation_->schema, translation_->name, translation_->body);
         else if (translation_->kind == sql::StatementKind::DropView)
@@ -317,8 +314,7 @@ void Statement::execute()
         session_->runServerStatement(*translation_);
         return;
     }
-    if (translated == sql::StatementKind::CreateView || translated == sql::StatementKind::DropView
-        || !translation_->followUp.empty()) {
+    if (translated == sql::StatementKind::CreateView || translated == sql::StatementKind::DropView) {
         changeAsOne();
         return;
     }

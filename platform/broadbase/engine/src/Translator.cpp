@@ -30,9 +30,18 @@ constexpr std::array<std::string_view, 12> EndOfTableList = {
     "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "UNION", "INTERSECT", "EXCEPT", "WINDOW",
     "SET", "SELECT", "RETURNING"};
 
+// Words that end the assignments of SET (UPDATE ... FROM, an upsert's WHERE, a further upsert clause).
+constexpr std::array<std::string_view, 6> EndOfAssignments = {"WHERE", "FROM", "RETURNING", "ORDER", "LIMIT", "ON"};
+
 // Words that end a column's type and begin its constraints.
 constexpr std::array<std::string_view, 11> ColumnConstraintWords = {
     "CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE", "REFERENCES", "GENERATED", "AS"};
+
+// The types a column may be declared with (the words before a length or precision).
+constexpr std::array<std::string_view, 26> ColumnTypeNames = {
+    "VARCHAR", "VARCHAR2", "NVARCHAR", "NVARCHAR2", "CHAR", "NCHAR", "CHARACTER", "CHARACTER VARYING",
+    "LONG VARCHAR", "TEXT", "SMALLINT", "INTEGER", "INT", "BIGINT", "DOUBLE", "DOUBLE PRECISION", "FLOAT", "REAL",
+    "DECIMAL", "NUMERIC", "NUMBER", "DATE", "TIME", "TIMESTAMP", "DATETIME", "VARBINARY"};
 
 // Types whose length the server enforces.
 constexpr std::array<std::string_view, 7> LengthTypes = {
@@ -97,10 +106,15 @@ public:
             const std::string table = lastTable_;
             walk(next);
             exactValues(table, next); // after the walk: at the same place, its edits go first
+            for (std::size_t set : upsertAssignments(next))
+                exactAssignments(table, set);
         } else if (w.isWord("UPDATE")) {
             result.kind = StatementKind::Update;
             refuseConflictClause();
-            walk(tableItem(1, TableUse::Source));
+            const std::size_t next = tableItem(1, TableUse::Source);
+            const std::string table = lastTable_;
+            walk(next);
+            exactAssignments(table, assignmentsOfUpdate(next));
         } else if (w.isWord("DELETE")) {
             result.kind = StatementKind::Delete;
             expectWord(1, "FROM");
@@ -108,7 +122,6 @@ public:
         } else if (w.isWord("CREATE") && at(1).isWord("TABLE")) {
             result.kind = StatementKind::CreateTable;
             createTable();
-            result.followUp = std::move(followUp_);
         } else if (w.isWord("DROP") && at(1).isWord("TABLE")) {
             result.kind = StatementKind::DropTable;
             expectEnd(tableItem(2, TableUse::Target));
@@ -254,9 +267,7 @@ private:
         if (use == TableUse::Source && at(next).isSymbol("("))
             throw ServerError(Failure::NotSupported, "Table functions are not supported: " + joinedName(parts));
         const std::string storage = resolveTable(parts, use);
-        if (use == TableUse::Create)
-            storageName_ = storage; // the statements that complete a new table name it
-        else
+        if (use != TableUse::Create)
             tables_.push_back(storage);
         lastTable_ = storage;
         edits_.push_back({t_[first].begin, t_[last].end, quoteName(storage)});
@@ -289,6 +300,9 @@ private:
                 edits_.push_back({token.begin, token.end, ""});
             } else if (token.isSymbol(",") && inTableList.back()) {
                 i = tableItem(i + 1, TableUse::Source) - 1;
+            } else if (token.isWord("WITH")) {
+                // a common table expression, at the start or inside a subquery: the server has none
+                throw ServerError(Failure::NotSupported, "Statement not supported: WITH");
             } else if (token.isWord("FROM") || token.isWord("JOIN")) {
                 if (token.isWord("FROM") && i >= 1 && at(i - 1).isWord("DISTINCT"))
                     continue; // IS [NOT] DISTINCT FROM compares values
@@ -341,8 +355,6 @@ private:
             }
             i += 2;
         }
-        if (at(i).isWord("WITH"))
-            throw ServerError(Failure::NotSupported, "Statement not supported: WITH");
         const std::vector<StoredColumn> columns = names_.tableColumns(table);
         if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.exact; }))
             return;
@@ -359,7 +371,7 @@ private:
                 targets.push_back(&column);
         }
         if (at(i).isWord("DEFAULT"))
-            return; // DEFAULT VALUES: an exact column's default is kept by the table's insert trigger
+            return; // DEFAULT VALUES: an exact column's default is stored rounded by CREATE TABLE
         const std::size_t end = queryEnd(i);
         if (!(at(i).isWord("VALUES") && exactRows(i + 1, end, targets)))
             exactQuery(table, !named.empty(), i, end, targets);
@@ -369,15 +381,22 @@ private:
     // RETURNING or the closing semicolon.
     std::size_t queryEnd(std::size_t i) const
     {
+        return firstOutsideParentheses(i, [&](std::size_t k) {
+            return t_[k].isSymbol(";") || t_[k].isWord("RETURNING") || (t_[k].isWord("ON") && at(k + 1).isWord("CONFLICT"));
+        });
+    }
+
+    // From i, the first token outside the parentheses opened after i for which found(index) holds;
+    // past the end when there is none.
+    template <typename Found>
+    std::size_t firstOutsideParentheses(std::size_t i, Found found) const
+    {
         for (std::size_t depth = 0; i < t_.size(); ++i) {
-            const Token& token = t_[i];
-            if (token.isSymbol("("))
+            if (t_[i].isSymbol("("))
                 ++depth;
-            else if (token.isSymbol(")") && depth > 0)
+            else if (t_[i].isSymbol(")") && depth > 0)
                 --depth;
-            else if (depth == 0
-                     && (token.isSymbol(";") || token.isWord("RETURNING")
-                         || (token.isWord("ON") && at(i + 1).isWord("CONFLICT"))))
+            else if (depth == 0 && found(i))
                 break;
         }
         return i;
@@ -409,9 +428,8 @@ private:
             if (!values)
                 return false;
             for (const auto& [value, column] : exactOnes(*values, targets)) {
-                wraps.push_back({t_[value.first].begin, t_[value.first].begin, decimalCallHead()});
-                wraps.push_back({t_[value.last].end, t_[value.last].end,
-                                 decimalCallTail(column->precision, column->scale, column->name)});
+                for (Edit& wrap : exactWrap(value, *column))
+                    wraps.push_back(std::move(wrap));
                 texts.push_back(value);
             }
             if (close + 1 == end) {
@@ -423,6 +441,92 @@ private:
             if (!at(close + 1).isSymbol(","))
                 return false;
             i = close + 2;
+        }
+    }
+
+    // The edits that hand an exact column the value [first, last] through the decimal function.
+    std::array<Edit, 2> exactWrap(TokenRange value, const StoredColumn& column) const
+    {
+        return {Edit{t_[value.first].begin, t_[value.first].begin, decimalCallHead()},
+                Edit{t_[value.last].end, t_[value.last].end,
+                     decimalCallTail(column.precision, column.scale, column.name)}};
+    }
+
+    // UPDATE: where its assignments begin, after the SET that follows the table (from i); past the
+    // end when there is none.
+    std::size_t assignmentsOfUpdate(std::size_t i) const
+    {
+        const std::size_t set = firstOutsideParentheses(i, [&](std::size_t k) { return t_[k].isWord("SET"); });
+        return std::min(set + 1, t_.size());
+    }
+
+    // INSERT: where the assignments of each upsert clause (DO UPDATE SET) begin, from i.
+    std::vector<std::size_t> upsertAssignments(std::size_t i) const
+    {
+        std::vector<std::size_t> starts;
+        const auto doUpdateSet = [&](std::size_t k) {
+            return t_[k].isWord("DO") && at(k + 1).isWord("UPDATE") && at(k + 2).isWord("SET");
+        };
+        for (i = firstOutsideParentheses(i, doUpdateSet); i < t_.size(); i = firstOutsideParentheses(i + 3, doUpdateSet))
+            starts.push_back(i + 3);
+        return starts;
+    }
+
+    // Where the assignment that begins at i ends: at a comma of its own depth or at the word that
+    // ends the list of assignments.
+    std::size_t assignmentEnd(std::size_t i) const
+    {
+        return firstOutsideParentheses(i, [&](std::size_t k) {
+            return t_[k].isSymbol(",") || t_[k].isSymbol(";") || isOneOf(t_[k], EndOfAssignments);
+        });
+    }
+
+    // SET column = value, ... from i (UPDATE, and the update of an upsert): the value of each exact
+    // column goes in through the decimal function, so that the statement stores it rounded and its
+    // RETURNING shows what is stored. A row of values for a list of columns, (A, B) = (x, y), is
+    // taken value by value; a query's row, (A, B) = (SELECT ...), is left to the column's guard,
+    // which refuses a value that is not rounded.
+    void exactAssignments(const std::string& table, std::size_t i)
+    {
+        if (i >= t_.size())
+            return;
+        const std::vector<StoredColumn> columns = names_.tableColumns(table);
+        if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.exact; }))
+            return;
+        const auto exactColumn = [&](TokenRange name) -> const StoredColumn* {
+            if (name.first != name.last || !t_[name.first].isName())
+                return nullptr;
+            const auto column = std::find_if(columns.begin(), columns.end(), [&](const StoredColumn& c) {
+                return equalsNoCase(c.name, nameOf(t_[name.first]));
+            });
+            return column != columns.end() && column->exact ? &*column : nullptr;
+        };
+        const auto give = [&](TokenRange value, const StoredColumn* column) {
+            if (column == nullptr)
+                return;
+            for (Edit& wrap : exactWrap(value, *column))
+                edits_.push_back(std::move(wrap));
+            exactText(value);
+        };
+        for (;;) {
+            const std::size_t end = assignmentEnd(i);
+            std::size_t close = i;
+            if (at(i).isSymbol("(")) {
+                const std::optional<std::vector<TokenRange>> names = valueList(t_, i, end, close);
+                std::size_t valuesClose = close;
+                const std::optional<std::vector<TokenRange>> values =
+                    names && at(close + 1).isSymbol("=") ? valueList(t_, close + 2, end, valuesClose) : std::nullopt;
+                if (values && valuesClose + 1 == end && values->size() == names->size()
+                    && !at(close + 3).isWord("SELECT") && !at(close + 3).isWord("VALUES")) {
+                    for (std::size_t v = 0; v < values->size(); ++v)
+                        give((*values)[v], exactColumn((*names)[v]));
+                }
+            } else if (at(i + 1).isSymbol("=") && i + 2 < end) {
+                give({i + 2, end - 1}, exactColumn({i, i}));
+            }
+            if (!at(end).isSymbol(","))
+                return;
+            i = end + 1;
         }
     }
 
@@ -468,6 +572,7 @@ private:
     // other value is left as it is.
     void exactText(TokenRange value)
     {
+        value = withoutParentheses(t_, value);
         if (std::optional<std::string> number = longNumber(t_, value); number && texted_.insert(value.last).second)
             edits_.push_back({t_[value.first].begin, t_[value.last].end, quoteText(*number)});
     }
@@ -478,8 +583,13 @@ private:
     void exactComparisons()
     {
         for (std::size_t i : longNumbers_) {
-            const TokenRange value = withSign(t_, i);
-            const std::optional<std::string> column = comparedColumn(t_, value);
+            TokenRange value = withSign(t_, i);
+            std::optional<std::string> column = comparedColumn(t_, value);
+            // a value in parentheses of its own is the same operand: (12345678901234567890.5)
+            for (TokenRange wider = value; !column && inParentheses(t_, wider);) {
+                wider = {wider.first - 1, wider.last + 1};
+                column = comparedColumn(t_, wider);
+            }
             if (column && isExactColumn(*column))
                 exactText(value);
         }
@@ -502,6 +612,12 @@ private:
         std::size_t open = tableItem(2, TableUse::Create);
         if (!at(open).isSymbol("("))
             throw ServerError(Failure::NotSupported, "CREATE TABLE needs a list of columns");
+        // a table's own conflict clause would make its INSERTs and UPDATEs into INSERT OR ... and
+        // UPDATE OR ..., which the server does not have
+        for (std::size_t i = open; i + 1 < t_.size(); ++i) {
+            if (t_[i].isWord("ON") && t_[i + 1].isWord("CONFLICT"))
+                throw ServerError(Failure::NotSupported, "Statement not supported: ON CONFLICT");
+        }
         // Split the column list at its top-level commas.
         std::size_t itemStart = open + 1;
         std::size_t depth = 1;
@@ -538,67 +654,29 @@ private:
         }
         edits_.push_back({t_[close].end, text_.size(), ""});
         keyIntegers();
-        exactNumberUpkeep();
     }
 
-    struct ExactColumn {
-        std::string name;
-        ColumnType type;
-        bool hasDefault; // a value of its own, which no INSERT names
-    };
-
-    // An exact column whose value the storage computes, from the expression in parentheses at
-    // open: the expression goes through the decimal function, so that the value is rounded to the
-    // column's scale wherever it is computed, and one with too many digits fails there.
-    void generatedValue(std::size_t open, std::size_t end, const std::string& column, const ColumnType& type)
+    // The parenthesis that closes the one at open, before end.
+    std::size_t closingParenthesis(std::size_t open, std::size_t end) const
     {
         std::size_t close = open;
         for (std::size_t depth = 0; close < end; ++close) {
             if (t_[close].isSymbol("("))
                 ++depth;
             else if (t_[close].isSymbol(")") && --depth == 0)
-                break;
+                return close;
         }
-        if (close >= end)
-            syntaxError(close, "Unbalanced parenthesis");
-        edits_.push_back({t_[open].end, t_[open].end, decimalCallHead()});
-        edits_.push_back({t_[close].begin, t_[close].begin, decimalCallTail(type.length, type.scale, column)});
+        syntaxError(close, "Unbalanced parenthesis");
     }
 
-    // Values of exact columns are stored as their text rounded to the column's scale: after every
-    // update of such a column, a value not in that form is made so, and a value with too many
-    // digits (or no number) makes the statement fail. An INSERT passes the values it names through
-    // the decimal function itself (see exactValues), so that the storage need not build a trigger
-    // into each one; only a table whose exact columns have defaults keeps the trigger after every
-    // insert as well. Generated exact columns are not among them: their values are made so where
-    // they are computed (see generatedValue), and the storage lets no statement set them.
-    void exactNumberUpkeep()
+    // An exact column whose value the storage computes, from the expression in parentheses at
+    // open: the expression goes through the decimal function, so that the value is rounded to the
+    // column's scale wherever it is computed, and one with too many digits fails there.
+    void generatedValue(std::size_t open, std::size_t end, const std::string& column, const ColumnType& type)
     {
-        if (exactColumns_.empty())
-            return;
-        const bool insertTrigger = std::any_of(exactColumns_.begin(), exactColumns_.end(),
-                                               [](const ExactColumn& c) { return c.hasDefault; });
-        const std::string table = quoteName(storageName_);
-        std::string changed;
-        std::string columns;
-        std::string sets;
-        for (const ExactColumn& column : exactColumns_) {
-            const std::string name = quoteName(column.name);
-            auto stored = [&](const std::string& value) {
-                return decimalCallHead() + value + decimalCallTail(column.type.length, column.type.scale, column.name);
-            };
-            changed += (changed.empty() ? "" : " OR ") + ("NEW." + name) + " IS NOT " + stored("NEW." + name)
-                       + " COLLATE BINARY";
-            columns += (columns.empty() ? "" : ", ") + name;
-            sets += (sets.empty() ? "" : ", ") + name + " = " + stored(name);
-        }
-        const std::string body = " FOR EACH ROW WHEN " + changed + " BEGIN UPDATE " + table + " SET " + sets
-                                 + " WHERE rowid = NEW.rowid; END";
-        if (insertTrigger)
-            followUp_.push_back("CREATE TRIGGER " + quoteName(storageName_ + "#exact insert")
-                                            + " AFTER INSERT ON " + table + body);
-        followUp_.push_back("CREATE TRIGGER " + quoteName(storageName_ + "#exact update")
-                                        + " AFTER UPDATE OF " + columns + " ON " + table + body);
+        const std::size_t close = closingParenthesis(open, end);
+        edits_.push_back({t_[open].end, t_[open].end, decimalCallHead()});
+        edits_.push_back({t_[close].begin, t_[close].begin, decimalCallTail(type.length, type.scale, column)});
     }
 
     // One item of a column list, tokens [begin, end): a column (name type constraints) or a table
@@ -654,8 +732,7 @@ private:
         std::size_t typeEnd = begin + 1;
         while (typeEnd < end && t_[typeEnd].kind == TokenKind::Word && !isOneOf(t_[typeEnd], ColumnConstraintWords))
             ++typeEnd;
-        if (typeEnd == begin + 1)
-            return;
+        checkTypeName(begin, typeEnd);
         if (at(typeEnd).isSymbol("(")) {
             std::size_t close = typeEnd;
             while (close < end && !t_[close].isSymbol(")"))
@@ -708,19 +785,85 @@ private:
                                                        + " digits, of which at most all after the point");
             edits_.push_back({typeBegin, typeBegin, std::string(types::ExactTextMarker)});
             edits_.push_back({t_[end - 1].end, t_[end - 1].end, " COLLATE " + std::string(types::DecimalCollation)});
-            bool hasDefault = false;
+            const StoredColumn stored{column, true, static_cast<int>(type.length), type.scale};
             for (std::size_t i = typeEnd; i < end; ++i) {
-                if (t_[i].isWord("DEFAULT") && i + 1 < end && !t_[i + 1].isWord("NULL")) {
-                    hasDefault = true;
-                    const bool sign = t_[i + 1].kind == TokenKind::Symbol && i + 2 < end;
-                    exactText({i + 1, sign ? i + 2 : i + 1});
+                if (t_[i].isWord("DEFAULT") && i + 1 < end) {
+                    i = exactDefault(i + 1, end, stored);
                 } else if (t_[i].isWord("AS") && at(i + 1).isSymbol("(")) {
                     generatedValue(i + 1, end, column, type);
                     return;
                 }
             }
-            exactColumns_.push_back({column, type, hasDefault});
+            // Every statement that the server knows writes the column's values through the decimal
+            // function; the guard refuses any other write of a value that is not so, rather than
+            // keep it unrounded.
+            const std::string name(first.text);
+            edits_.push_back({t_[end - 1].end, t_[end - 1].end,
+                              " CONSTRAINT " + quoteName(std::string(types::ExactFormMarker) + exactTypeName(stored) + ":"
+                                                         + column)
+                                  + " CHECK (" + name + " IS " + decimalCallHead() + name
+                                  + decimalCallTail(stored.precision, stored.scale, column) + " COLLATE BINARY)"});
+        } else if (type.kind == ColumnType::Binary) {
+            // bytes are kept as given, never read as a number
+            edits_.push_back({typeBegin, typeBegin, std::string(types::BinaryMarker)});
         }
+    }
+
+    static std::string exactTypeName(const StoredColumn& column)
+    {
+        return "DECIMAL(" + std::to_string(column.precision) + "," + std::to_string(column.scale) + ")";
+    }
+
+    // The default of an exact column, from i (after DEFAULT): a number, a text that is one, or
+    // either in parentheses, is stored as the column keeps it (rounded to its scale), so that a row
+    // that takes it holds the value as any other write leaves it; NULL stays. Anything else is
+    // refused here, not by every INSERT later. Returns the index of the default's last token.
+    std::size_t exactDefault(std::size_t i, std::size_t end, const StoredColumn& column)
+    {
+        std::size_t last = i;
+        if (t_[i].isSymbol("(")) {
+            last = closingParenthesis(i, end);
+        } else if ((t_[i].isSymbol("-") || t_[i].isSymbol("+")) && i + 1 < end) {
+            last = i + 1;
+        }
+        const TokenRange value = withoutParentheses(t_, {i, last});
+        const Token& literal = t_[value.last];
+        const bool sign = value.first + 1 == value.last && (t_[value.first].isSymbol("-") || t_[value.first].isSymbol("+"));
+        if (value.first == value.last && literal.isWord("NULL"))
+            return last;
+        std::optional<Decimal> number;
+        if (literal.kind == TokenKind::Number && (value.first == value.last || sign))
+            number = Decimal::parse(std::string(sign ? t_[value.first].text : "") + std::string(literal.text));
+        else if (literal.kind == TokenKind::String && value.first == value.last)
+            number = Decimal::parse(stringValue(literal));
+        else
+            throw ServerError(Failure::NotSupported, "Statement not supported: the default of column " + column.name
+                                                         + " of type " + exactTypeName(column)
+                                                         + " is no number");
+        if (!number)
+            throw ServerError(Failure::NotANumber,
+                              "Invalid number for column " + column.name + " of type " + exactTypeName(column));
+        const Decimal rounded = number->rounded(column.scale);
+        if (rounded.integerDigits() > column.precision - column.scale)
+            throw ServerError(Failure::OutOfRange, "Numeric value out of range for column " + column.name + " of type "
+                                                       + exactTypeName(column));
+        edits_.push_back({t_[i].begin, t_[last].end, quoteText(rounded.text())});
+        return last;
+    }
+
+    // The words of a column's type, tokens (begin, typeEnd), must name one of the server's types: the
+    // storage would take any word and keep values by a rule of its own, unlike the type that
+    // clients are told.
+    void checkTypeName(std::size_t begin, std::size_t typeEnd) const
+    {
+        std::string words;
+        for (std::size_t i = begin + 1; i < typeEnd; ++i)
+            words += (words.empty() ? "" : " ") + upperCase(t_[i].text);
+        const std::string column = nameOf(t_[begin]);
+        if (words.empty())
+            throw ServerError(Failure::Syntax, "Column " + column + " needs a type");
+        if (std::find(ColumnTypeNames.begin(), ColumnTypeNames.end(), words) == ColumnTypeNames.end())
+            throw ServerError(Failure::NotSupported, "Statement not supported: type " + words + " of column " + column);
     }
 
     // Whether the tokens [begin, end) hold the two words one after the other.
@@ -917,13 +1060,10 @@ private:
     NameLookup& names_;
     std::vector<Token> t_;
     std::vector<Edit> edits_;
-    std::vector<std::string> followUp_; // CREATE TABLE: the statements that complete it
-    std::string storageName_;          // CREATE TABLE: the table's storage name
     std::string lastTable_;            // the storage name of the table name read last
     std::vector<std::string> tables_;  // the storage names of the tables the statement reads or writes
     std::vector<std::size_t> longNumbers_; // the long number literals met by the walk
     std::set<std::size_t> texted_;         // long number literals given as texts, by index
-    std::vector<ExactColumn> exactColumns_;
     struct NotNullInteger {
         std::string name;
         std::size_t typeBegin;

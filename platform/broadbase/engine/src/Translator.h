@@ -40,8 +40,9 @@ public:
     virtual bool tablespaceExists(std::string_view name) = 0;
     // The schema of names written without one (the user's own); may be empty.
     virtual std::string defaultSchema() = 0;
-    // The columns of a table, by its storage name, in the table's order (those that take values);
-    // none when there is no such table.
+    // The columns of a table or view, by its storage name, in its order (those that take values; a
+    // view's column is exact when it shows an exact column as it is); none when there is no such
+    // table or view.
     virtual std::vector<StoredColumn> tableColumns(std::string_view storageName) = 0;
     // The number of columns of a query's result (storage SQL); nothing when the storage cannot
     // prepare it alone.
@@ -61,9 +62,6 @@ struct Translation {
     // views: schema and name as for scripts, body the query after AS as written (without a closing
     // semicolon); storageSql creates or drops the view in the storage
     std::vector<std::string> arguments; // server functions: the values of the arguments, in order
-    // tables: statements of the storage that complete storageSql (the upkeep of exact numbers);
-    // they run with it as one change
-    std::vector<std::string> followUp;
 };
 
 // The name of the export function of schema GENERIC.

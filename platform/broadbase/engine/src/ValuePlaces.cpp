@@ -228,6 +228,37 @@ std::optional<std::string> longNumber(const std::vector<Token>& t, TokenRange va
     return text;
 }
 
+TokenRange withoutParentheses(const std::vector<Token>& t, TokenRange value)
+{
+    while (value.last > value.first + 1 && t[value.first].isSymbol("(") && t[value.last].isSymbol(")")) {
+        // the opening parenthesis must be the one that the last closes: not (a) + (b)
+        std::size_t depth = 0;
+        std::size_t k = value.first;
+        for (; k < value.last; ++k) {
+            if (t[k].isSymbol("("))
+                ++depth;
+            else if (t[k].isSymbol(")") && --depth == 0)
+                break;
+        }
+        if (k != value.last)
+            break;
+        value = {value.first + 1, value.last - 1};
+    }
+    return value;
+}
+
+bool inParentheses(const std::vector<Token>& t, TokenRange value)
+{
+    if (value.first == 0 || !t[value.first - 1].isSymbol("(") || !tokenAt(t, value.last + 1).isSymbol(")"))
+        return false;
+    if (value.first == 1)
+        return true;
+    const Token& before = t[value.first - 2];
+    // f(x), IN (x), a type's (n): a list, not a grouping
+    return !(before.kind == TokenKind::QuotedName
+             || (before.kind == TokenKind::Word && !isOneOf(before, OperandStart) && !before.isWord("BETWEEN")));
+}
+
 TokenRange withSign(const std::vector<Token>& t, std::size_t i)
 {
     if (i >= 2 && (t[i - 1].isSymbol("-") || t[i - 1].isSymbol("+"))) {

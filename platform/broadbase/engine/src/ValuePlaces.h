@@ -34,6 +34,13 @@ std::vector<std::vector<TokenRange>> writtenRows(const std::vector<Token>& t, st
 // double cannot hold it exactly: more than 15 significant digits and not an integer of 64 bits.
 std::optional<std::string> longNumber(const std::vector<Token>& t, TokenRange value);
 
+// The value [first, last] without the parentheses that enclose it whole: (((x))) is x.
+TokenRange withoutParentheses(const std::vector<Token>& t, TokenRange value);
+
+// Whether the value [first, last] stands alone in parentheses that are no call's or IN's list, so
+// that with them it is the same operand.
+bool inParentheses(const std::vector<Token>& t, TokenRange value);
+
 // The range of the long number literal at t[i] with its sign, when the sign belongs to it.
 TokenRange withSign(const std::vector<Token>& t, std::size_t i);
 
