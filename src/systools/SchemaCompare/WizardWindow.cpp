@@ -24,8 +24,18 @@ void WizardWindow::changeEvent(QEvent* event)
 
 void WizardWindow::Form_Activate()
 {
-    if (mainWindow_)
+    if (mainWindow_ && mainWindow_->isVisible()) {
+        mainGeometry_ = mainWindow_->geometry();
         mainWindow_->hide();
+    }
+}
+
+void WizardWindow::showMainWindow()
+{
+    // Shown again as it stands, a window is sized anew from its contents and placed wherever the
+    // window manager puts new windows: it comes back where and as large as the user left it.
+    mainWindow_->setGeometry(mainGeometry_.isValid() ? mainGeometry_ : mainWindow_->geometry());
+    mainWindow_->show();
 }
 
 void WizardWindow::closeEvent(QCloseEvent* event)
@@ -34,7 +44,7 @@ void WizardWindow::closeEvent(QCloseEvent* event)
         unloaded_ = true;
         host::guarded([this] { Form_Unload(); });
         if (mainWindow_)
-            mainWindow_->show();
+            showMainWindow();
     }
     event->accept();
 }
