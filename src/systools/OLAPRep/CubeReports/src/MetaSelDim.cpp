@@ -76,10 +76,8 @@ void MetaSelDim::LoadList()
             letEventsRun();
         }
         const auto database = databases.Item(i);
-        if (applicationMode()) {
-            setStatus(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
-            letEventsRun();
-        }
+        if (applicationMode())
+            showStatusNow(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
         const auto dimensions = database->Dimensions();
         const int dimensionCount = count16(dimensions.Count(), QStringLiteral("dimensions in the database '%1'").arg(database->Name()));
         count16(int(listTable_.size()) + dimensionCount, QStringLiteral("dimensions"));

@@ -76,6 +76,13 @@ void MetaSelReport::letEventsRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void MetaSelReport::showStatusNow(const QString& status)
+{
+    setStatus(status);
+    eventsPacer_ = host::RepaintPacer();
+    letEventsRun();
+}
+
 void MetaSelReport::ShowForm()
 {
     try {

@@ -65,10 +65,8 @@ void MetaSelRole::LoadList()
             letEventsRun();
         }
         const auto database = databases.Item(i);
-        if (applicationMode()) {
-            setStatus(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
-            letEventsRun();
-        }
+        if (applicationMode())
+            showStatusNow(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
         const auto roles = database->Roles();
         const int roleCount = count16(roles.Count(), QStringLiteral("roles in the database '%1'").arg(database->Name()));
         count16(int(listTable_.size()) + roleCount, QStringLiteral("roles"));
