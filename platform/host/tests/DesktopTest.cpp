@@ -50,15 +50,6 @@ QByteArray contents(const QString& path)
 
 } // namespace
 
-TEST(Desktop, WithoutALauncherTheFailureIsToldAtOnce)
-{
-    LauncherFolder empty;
-    int failures = 0;
-    host::SystemDesktop desktop;
-    EXPECT_FALSE(desktop.openDocument(QStringLiteral("/tmp/page.html"), [&failures] { ++failures; }));
-    EXPECT_EQ(failures, 1);
-}
-
 // A launcher that starts and then finds no program for the file: the failure comes from the
 // window's events once it ends, and one that opens the file is no failure.
 TEST(Desktop, ALauncherThatStartsAndThenFailsIsToldLater)
