@@ -3,6 +3,7 @@
 #include "host/Guard.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 WizardWindow::WizardWindow(QWidget* mainWindow, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), mainWindow_(mainWindow)
@@ -33,8 +34,13 @@ void WizardWindow::Form_Activate()
 void WizardWindow::showMainWindow()
 {
     // Shown again as it stands, a window is sized anew from its contents and placed wherever the
-    // window manager puts new windows: it comes back where and as large as the user left it.
-    mainWindow_->setGeometry(mainGeometry_.isValid() ? mainGeometry_ : mainWindow_->geometry());
+    // window manager puts new windows: it comes back where and as large as the user left it. The
+    // widget keeps the size; the window system is told the place too, since the widget believes
+    // itself there already and would pass nothing on.
+    const QRect geometry = mainGeometry_.isValid() ? mainGeometry_ : mainWindow_->geometry();
+    mainWindow_->setGeometry(geometry);
+    if (QWindow* window = mainWindow_->windowHandle())
+        window->setGeometry(geometry);
     mainWindow_->show();
 }
 
