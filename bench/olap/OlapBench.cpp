@@ -129,9 +129,9 @@ int writer(int argc, char** argv)
 }
 
 class NoBrowser : public host::DesktopService {
-public:
-    bool openDocument(const QString&) override { return true; }
-    bool openInTextViewer(const QString&) override { return true; }
+protected:
+    bool launchDocument(const QString&, std::function<void()>) override { return true; }
+    bool launchTextViewer(const QString&, std::function<void()>) override { return true; }
 };
 
 // One report run as the console starts it; the user checks every object and every section, asks

@@ -56,6 +56,24 @@ void keepTitleWhole(QMessageBox& box, const QString& title)
                   grid->columnCount());
 }
 
+// A box breaks its lines wherever the text allows, after a hyphen or a slash too, and so would
+// break a path or a name in the middle. Shown, a word is broken only at blanks: a word joiner
+// follows each sign inside a word.
+constexpr QChar wordJoiner(0x2060);
+
+QString wordsKeptWhole(const QString& prompt)
+{
+    QString shown;
+    shown.reserve(prompt.size() * 2);
+    for (qsizetype i = 0; i < prompt.size(); ++i) {
+        const QChar c = prompt[i];
+        shown += c;
+        if (c.unicode() < 0x80 && c.isPunct() && i + 1 < prompt.size() && !prompt[i + 1].isSpace())
+            shown += wordJoiner;
+    }
+    return shown;
+}
+
 } // namespace
 
 int titleBarWidth(const QWidget& window, const QString& title)
@@ -70,7 +88,7 @@ int WidgetMessageBoxes::show(const QString& prompt, int style, const QString& ti
 {
     QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setText(prompt);
+    box.setText(wordsKeptWhole(prompt));
     box.setWindowTitle(title);
     box.setIcon(iconFor(style));
     const QList<ButtonSpec> buttons = buttonsFor(style);

@@ -22,12 +22,20 @@ private:
 
 class DesktopForwarder : public DesktopService {
 public:
-    explicit DesktopForwarder(DesktopService* target) : target_(target) {}
-    bool openDocument(const QString& path) override { return target_->openDocument(path); }
-    bool openInTextViewer(const QString& path) override { return target_->openInTextViewer(path); }
+    explicit DesktopForwarder(RecordingDesktop* target) : target_(target) {}
+
+protected:
+    bool launchDocument(const QString& path, std::function<void()> failedLater) override
+    {
+        return target_->launchDocument(path, std::move(failedLater));
+    }
+    bool launchTextViewer(const QString& path, std::function<void()> failedLater) override
+    {
+        return target_->launchTextViewer(path, std::move(failedLater));
+    }
 
 private:
-    DesktopService* target_;
+    RecordingDesktop* target_;
 };
 
 } // namespace
@@ -87,15 +95,17 @@ RecordingDesktop::~RecordingDesktop()
     setDesktopService(previous_);
 }
 
-bool RecordingDesktop::openDocument(const QString& path)
+bool RecordingDesktop::launchDocument(const QString& path, std::function<void()> failedLater)
 {
     documents.append(path);
+    laterFailures.append(std::move(failedLater));
     return opens;
 }
 
-bool RecordingDesktop::openInTextViewer(const QString& path)
+bool RecordingDesktop::launchTextViewer(const QString& path, std::function<void()> failedLater)
 {
     textFiles.append(path);
+    laterFailures.append(std::move(failedLater));
     return opens;
 }
 

@@ -45,17 +45,19 @@ private:
     std::shared_ptr<MessageBoxService> self_;
 };
 
-// A desktop that records what it was asked to open, and opens nothing. It answers that it opened
-// the file unless `opens` is false: a desktop without a program for the file.
+// A desktop that records what it was asked to open, and opens nothing. It answers that it started
+// a launcher unless `opens` is false: a desktop without one. What each launch would do on failing
+// after its start is kept in `laterFailures`, for a test to call.
 class RecordingDesktop : public DesktopService {
 public:
     RecordingDesktop();
     ~RecordingDesktop() override;
-    bool openDocument(const QString& path) override;
-    bool openInTextViewer(const QString& path) override;
+    bool launchDocument(const QString& path, std::function<void()> failedLater) override;
+    bool launchTextViewer(const QString& path, std::function<void()> failedLater) override;
 
     QStringList documents;
     QStringList textFiles;
+    QList<std::function<void()>> laterFailures;
     bool opens = true;
 
 private:

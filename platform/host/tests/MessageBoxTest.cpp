@@ -5,11 +5,14 @@
 #include "host/WidgetMessageBoxes.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTextLayout>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -90,5 +93,54 @@ TEST(WidgetMessageBoxTest, ABoxIsAtLeastAsWideAsItsTitleNeeds)
         EXPECT_GE(width, needed);
         // The title needs more than its text: the frame shows its icon and buttons beside it.
         EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromUtf8(c.title)));
+    }
+}
+
+namespace {
+
+// The lines a label shows its (one-line) text in, as its painting breaks them.
+QStringList shownLines(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines.append(label.text().mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+// A path in a message that wraps stays whole on one line, wherever the line ends.
+TEST(WidgetMessageBoxTest, APathInAWrappedMessageIsNeverBroken)
+{
+    const QString path = QStringLiteral("/srv/quorvyx-olap/demo-root/a-b-c");
+    WidgetMessageBoxes boxes;
+    QString filler;
+    for (int words = 0; words < 16; ++words) {
+        filler += QStringLiteral("word ");
+        const QString prompt = QStringLiteral("There is no OLAP server named 'x': ") + filler + QStringLiteral("the repository '") +
+                               path + QStringLiteral("' has no folder of that name.");
+        SCOPED_TRACE(words);
+        QStringList lines;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            lines = shownLines(*label);
+            box->button(QMessageBox::Ok)->click();
+        });
+        boxes.show(prompt, mb::OkOnly, QStringLiteral("Test"));
+        ASSERT_GT(lines.size(), 1);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&path](const QString& line) { return QString(line).remove(QChar(0x2060)).contains(path); }))
+            << qPrintable(lines.join(QStringLiteral("|")));
     }
 }

@@ -8,6 +8,7 @@
 #include "host/Desktop.h"
 #include "host/Environment.h"
 #include "host/Error.h"
+#include "host/MessageBox.h"
 #include "host/Registry.h"
 
 #include <cerrno>
@@ -62,8 +63,11 @@ QString UtilsFolderFromRegistry()
 
 void ShowInNotepad(const QString& file)
 {
-    if (!host::desktop().openInTextViewer(file))
-        ShowError(NoViewerText(file));
+    // The desktop's launcher may report its failure once the comparison is over, or while the next
+    // one runs: the box then stands on its own and leaves the state of the comparison alone.
+    host::desktop().openInTextViewer(file, [file] {
+        host::msgBox(NoViewerText(file), host::mb::OkOnly | host::mb::Exclamation, QString::fromLatin1(DefaultErrorTitle));
+    });
 }
 
 QString NotepadPath()

@@ -3,6 +3,7 @@
 #include "host/Guard.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 
 WizardWindow::WizardWindow(QWidget* mainWindow, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), mainWindow_(mainWindow)
@@ -24,8 +25,23 @@ void WizardWindow::changeEvent(QEvent* event)
 
 void WizardWindow::Form_Activate()
 {
-    if (mainWindow_)
+    if (mainWindow_ && mainWindow_->isVisible()) {
+        mainGeometry_ = mainWindow_->geometry();
         mainWindow_->hide();
+    }
+}
+
+void WizardWindow::showMainWindow()
+{
+    // Shown again as it stands, a window is sized anew from its contents and placed wherever the
+    // window manager puts new windows: it comes back where and as large as the user left it. The
+    // widget keeps the size; the window system is told the place too, since the widget believes
+    // itself there already and would pass nothing on.
+    const QRect geometry = mainGeometry_.isValid() ? mainGeometry_ : mainWindow_->geometry();
+    mainWindow_->setGeometry(geometry);
+    if (QWindow* window = mainWindow_->windowHandle())
+        window->setGeometry(geometry);
+    mainWindow_->show();
 }
 
 void WizardWindow::closeEvent(QCloseEvent* event)
@@ -34,7 +50,7 @@ void WizardWindow::closeEvent(QCloseEvent* event)
         unloaded_ = true;
         host::guarded([this] { Form_Unload(); });
         if (mainWindow_)
-            mainWindow_->show();
+            showMainWindow();
     }
     event->accept();
 }

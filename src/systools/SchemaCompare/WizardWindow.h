@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 // What the two comparison wizards share as windows: while one is active the main window is hidden,
@@ -20,7 +21,9 @@ protected:
 
 private:
     void Form_Activate();
+    void showMainWindow();
 
     QPointer<QWidget> mainWindow_;
+    QRect mainGeometry_;  // the main window's, when this wizard hid it
     bool unloaded_ = false;
 };

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -157,11 +156,6 @@ void TQDExportWizard::buildWindow()
     tqd_filename = named(new QLineEdit(exportPage), "tqd_filename", QStringLiteral("Name of the Quor Cube Definition file"));
     Label3 = label(QStringLiteral("TQD &file name"), "Label3", exportPage, tqd_filename);
     BrowseButton = button(QStringLiteral("..."), "BrowseButton", exportPage);
-    BrowseDialog = named(new QFileDialog(this, QStringLiteral("Save TQD file")), "BrowseDialog");
-    BrowseDialog->setAcceptMode(QFileDialog::AcceptSave);
-    BrowseDialog->setFileMode(QFileDialog::AnyFile);
-    BrowseDialog->setDefaultSuffix(QStringLiteral("tqd"));
-    BrowseDialog->setNameFilter(QStringLiteral("*.tqd"));
     export_users = named(new QCheckBox(QStringLiteral("Export &users"), exportPage), "export_users",
                          QStringLiteral("Include the users in the export"));
     export_partitions = named(new QCheckBox(QStringLiteral("Export &partitions"), exportPage), "export_partitions",

@@ -394,6 +394,16 @@ void TQDExportWizard::dimensionListUnchecked(int row)
 
 void TQDExportWizard::BrowseButton_Click()
 {
+    // Made when first asked for: a file dialog reads and writes the user's dialog settings and lists
+    // its folder, which a run that never shows it (an unattended export) must leave alone.
+    if (!BrowseDialog) {
+        BrowseDialog = new QFileDialog(this, QStringLiteral("Save TQD file"));
+        BrowseDialog->setObjectName(QStringLiteral("BrowseDialog"));
+        BrowseDialog->setAcceptMode(QFileDialog::AcceptSave);
+        BrowseDialog->setFileMode(QFileDialog::AnyFile);
+        BrowseDialog->setDefaultSuffix(QStringLiteral("tqd"));
+        BrowseDialog->setNameFilter(QStringLiteral("*.tqd"));
+    }
     BrowseDialog->selectFile(noBrowsedFile);
     QString chosen = noBrowsedFile;
     if (BrowseDialog->exec() == QDialog::Accepted && !BrowseDialog->selectedFiles().isEmpty())

@@ -146,6 +146,44 @@ TEST(Program, AnUnattendedRunPrintsOnlyItsOwnMessages)
     }
 }
 
+// Under a scheduler the program starts in the user's home folder; a run touches only the document
+// and the repository it names, never the user's settings or dialog history.
+TEST(Program, AnUnattendedRunLeavesTheHomeFolderAsItFoundIt)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir home;
+    QTemporaryDir documents;
+    const QString document = QDir(documents.path()).filePath(QStringLiteral("doc.tqd"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), home.path());
+    const QStringList unset{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("XDG_CACHE_HOME"),
+                            QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_STATE_HOME")};
+    const struct {
+        const char* what;
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {"an export", exportArguments(document), 0},
+        {"a failed export",
+         {QStringLiteral("-machine"), QStringLiteral("OLAPSRV"), QStringLiteral("-databasename"), QStringLiteral("Nope"),
+          QStringLiteral("-file"), document},
+         1},
+    };
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const host::testsupport::ProgramRun run =
+            host::testsupport::runWithoutDisplay(QStringLiteral(CUBEDEFWRITER_PROGRAM), c.arguments, environment, unset);
+        EXPECT_EQ(run.exitStatus, c.status) << qPrintable(run.standardError);
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+    QDir::setCurrent(started);
+    EXPECT_TRUE(QFileInfo::exists(document));
+}
+
 TEST(Program, StandardOutputAsTheTargetReceivesTheDocument)
 {
     OlapRepository repository;

@@ -183,12 +183,6 @@ TEST_F(WizardTest, TheWindowHasItsControlsCaptionsAndTips)
     EXPECT_TRUE(child<QComboBox>(*wizard, "databaseCombo")->isEditable());
     for (const char* box : {"export_users", "export_partitions", "ChReplace"})
         EXPECT_FALSE(child<QCheckBox>(*wizard, box)->isChecked()) << box;
-
-    auto* dialog = child<QFileDialog>(*wizard, "BrowseDialog");
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save TQD file"));
-    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("tqd"));
-    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("*.tqd")});
     EXPECT_FALSE(wizard->isUnattended());
 }
 
@@ -449,23 +443,36 @@ TEST_F(WizardTest, PageThreeControls)
     for (const char* name : {"FromPattern", "ToPattern", "LbToPattern"})
         EXPECT_FALSE(child<QWidget>(*wizard, name)->isEnabled()) << name;
 
-    // The save dialog: a chosen file lands in the file name box, a cancelled dialog changes nothing.
+    // The save dialog exists only once asked for (a file dialog reads and writes the user's dialog
+    // settings and lists its folder): a chosen file lands in the file name box, a cancelled dialog
+    // changes nothing.
+    EXPECT_EQ(wizard->findChild<QFileDialog*>(), nullptr);
     auto* fileName = child<QLineEdit>(*wizard, "tqd_filename");
-    auto* dialog = child<QFileDialog>(*wizard, "BrowseDialog");
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setDirectory(folder.path());
-    QTimer::singleShot(0, dialog, [dialog] {
+    const QString chosenFolder = folder.path();
+    QTimer::singleShot(0, wizard.get(), [&wizard, chosenFolder] {
+        auto* dialog = child<QFileDialog>(*wizard, "BrowseDialog");
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save TQD file"));
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("tqd"));
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("*.tqd")});
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setDirectory(chosenFolder);
         dialog->selectFile(QStringLiteral("chosen"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    QTimer::singleShot(10000, dialog, &QFileDialog::reject);  // never wait for ever
+    QTimer::singleShot(10000, wizard.get(), [&wizard] {  // never wait for ever
+        if (auto* dialog = wizard->findChild<QFileDialog*>())
+            dialog->reject();
+    });
     wizard->BrowseButton_Click();
     EXPECT_EQ(QFileInfo(fileName->text()).fileName(), QStringLiteral("chosen.tqd"));
 
     fileName->setText(QStringLiteral("kept.tqd"));
+    auto* dialog = child<QFileDialog>(*wizard, "BrowseDialog");
     QTimer::singleShot(0, dialog, &QFileDialog::reject);
     wizard->BrowseButton_Click();
     EXPECT_EQ(fileName->text(), QStringLiteral("kept.tqd"));
+    EXPECT_EQ(wizard->findChildren<QFileDialog*>().size(), 1);
 }
 
 TEST_F(WizardTest, ProgressWindowMembersAreCalledByName)

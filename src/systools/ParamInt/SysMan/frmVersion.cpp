@@ -2,6 +2,8 @@
 
 #include "SysManModule.h"
 
+#include "host/WidgetMessageBoxes.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +49,8 @@ frmVersion::frmVersion(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     lblVYXVersion->setText(SysMan::CurrentVersion());
+    // The box's contents are narrower than its title: a window manager would cut the title short.
+    setMinimumWidth(host::titleBarWidth(*this, windowTitle()));
     adjustSize();
     SysMan::CenterOnMainWindow(this);
 }

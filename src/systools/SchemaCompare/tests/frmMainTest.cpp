@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -163,6 +164,36 @@ TEST_F(frmMainTest, TheWizardsHideTheMainWindowWhileTheyAreOpen)
     window.scriptsWizard()->close();
     settle();
     EXPECT_TRUE(window.isVisible());
+}
+
+// The user moved and resized the main window (through the window system, as a window manager
+// does); after either wizard it comes back where and as large as it was.
+TEST_F(frmMainTest, TheMainWindowComesBackAsTheUserLeftIt)
+{
+    const struct {
+        const char* wizard;
+        const char* button;
+    } cases[] = {{"schemas", "cmdSchemas"}, {"scripts", "cmdScripts"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wizard);
+        frmMain window;
+        window.show();
+        const QRect left = window.geometry().translated(37, 23).adjusted(0, 0, 41, 26);
+        window.windowHandle()->setGeometry(left);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.geometry(), left);
+
+        button(window, c.button)->click();
+        ASSERT_FALSE(window.isVisible());
+        QWidget* wizard = window.schemasWizard() ? static_cast<QWidget*>(window.schemasWizard()) : window.scriptsWizard();
+        ASSERT_NE(wizard, nullptr);
+        wizard->close();
+        settle();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.geometry(), left);
+        EXPECT_EQ(window.windowHandle()->geometry(), left);
+    }
 }
 
 TEST_F(frmMainTest, ClosingTakesEveryWindowAlongAndRemovesTheWorkFolder)

@@ -71,9 +71,9 @@ bool AppendLines(const QString& fileName, const QStringList& lines)
     return PageFile(fileName).appendLines(lines);
 }
 
-bool OpenInBrowser(const QString& fileName)
+bool OpenInBrowser(const QString& fileName, const std::function<void()>& failed)
 {
-    return host::desktop().openDocument(fileName);
+    return host::desktop().openDocument(fileName, failed);
 }
 
 bool DeleteTempReport(const QString& htmlFileName)

@@ -68,11 +68,9 @@ void MetaSelCube::LoadList()
                 letEventsRun();
             }
             const auto database = databases.Item(i);
-            if (applicationMode()) {
-                setStatus(QStringLiteral("Opening database: ") + database->Name() +
-                          QStringLiteral("\r\nThis may take a while"));
-                letEventsRun();
-            }
+            if (applicationMode())
+                showStatusNow(QStringLiteral("Opening database: ") + database->Name() +
+                              QStringLiteral("\r\nThis may take a while"));
             const auto cubes = database->ChildStores();
             const int cubeCount = cubes.Count();
             for (int j = 1; j <= cubeCount; ++j) {

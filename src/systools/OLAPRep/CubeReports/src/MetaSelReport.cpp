@@ -88,10 +88,8 @@ void MetaSelReport::listEachDatabase(const std::function<void(const olap::OlapSt
             letEventsRun();
         }
         const auto database = databases.Item(i);
-        if (applicationMode()) {
-            setStatus(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
-            letEventsRun();
-        }
+        if (applicationMode())
+            showStatusNow(QStringLiteral("Opening database: ") + database->Name() + QStringLiteral("\r\nThis may take a while"));
         listDatabase(*database);
     }
 }
@@ -111,6 +109,13 @@ void MetaSelReport::retrieveCheckedRows(const QString& rows, const QString& stat
         if (row.checked.value_or(false))
             details(row);
     }
+}
+
+void MetaSelReport::showStatusNow(const QString& status)
+{
+    setStatus(status);
+    eventsPacer_ = host::RepaintPacer();
+    letEventsRun();
 }
 
 void MetaSelReport::ShowForm()

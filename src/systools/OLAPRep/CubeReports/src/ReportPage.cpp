@@ -10,6 +10,8 @@
 #include "host/Error.h"
 #include "olap/OlapServer.h"
 
+#include <QDir>
+
 namespace cubereports {
 
 namespace {
@@ -100,8 +102,9 @@ bool MetaSelReport::writePage(const PageKind& kind, const std::vector<PageEntry>
     if (applicationMode())
         unloadProgressWindow();
 
-    if (!OpenInBrowser(fileName))
-        reportMessage(text::NoBrowser);
+    // The page stays until the report goes: the message names it, so that the user can open it
+    // another way meanwhile.
+    OpenInBrowser(fileName, [fileName] { reportMessage(text::NoBrowser + u'\n' + QDir::toNativeSeparators(fileName)); });
     return true;
 }
 

@@ -259,8 +259,8 @@ void frmInfo::showHelp()
 
 void frmInfo::showHelpFile(const QString& path)
 {
-    if (QFileInfo::exists(path) && !host::desktop().openDocument(path))
-        reportMessage(text::NoHelpViewer + path);
+    if (QFileInfo::exists(path))
+        host::desktop().openDocument(path, [path] { reportMessage(text::NoHelpViewer + path); });
 }
 
 void frmInfo::cmdSelAll_Click()

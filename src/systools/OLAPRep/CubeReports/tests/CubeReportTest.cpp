@@ -2,6 +2,8 @@
 
 #include "cubereports/Messages.h"
 #include "cubereports/MetaSelCube.h"
+#include "cubereports/MetaSelDim.h"
+#include "cubereports/MetaSelRole.h"
 #include "cubereports/ReportSettings.h"
 #include "cubereports/frmInfo.h"
 #include "cubereports/frmProgress.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -71,11 +74,35 @@ class NoBrowserDesktop : public host::DesktopService {
 public:
     NoBrowserDesktop() { previous_ = host::setDesktopService(std::shared_ptr<host::DesktopService>(this, [](auto*) {})); }
     ~NoBrowserDesktop() override { host::setDesktopService(previous_); }
-    bool openDocument(const QString&) override { return false; }
-    bool openInTextViewer(const QString&) override { return false; }
+
+protected:
+    bool launchDocument(const QString&, std::function<void()>) override { return false; }
+    bool launchTextViewer(const QString&, std::function<void()>) override { return false; }
 
 private:
     std::shared_ptr<host::DesktopService> previous_;
+};
+
+// Notes what the progress window's status box showed each time it was painted, with the bar.
+class StatusPaints : public QObject {
+public:
+    StatusPaints() { qApp->installEventFilter(this); }
+    ~StatusPaints() override { qApp->removeEventFilter(this); }
+    struct Paint {
+        QString status;
+        int bar;
+    };
+    QList<Paint> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lblStatus"))
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                if (auto* bar = label->window()->findChild<QProgressBar*>(QStringLiteral("prgBar")))
+                    paints.append({label->text(), bar->value()});
+        return false;
+    }
 };
 
 } // namespace
@@ -262,13 +289,39 @@ TEST_F(CubeReport, ABrowserThatCannotStartLeavesThePageUntilTheEnd)
 {
     NoBrowserDesktop noBrowser;
     scriptOnePass({QStringLiteral("Stock")}, {1}, false);
-    boxes.expect(text::NoBrowser);
+    boxes.expectContaining(text::NoBrowser);
     auto report = makeReport();
     report->ShowForm();
     ASSERT_EQ(report->pageFiles().size(), 1);
+    // The message names the page on a line of its own, so that the user can open it another way.
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().prompt, text::NoBrowser + u'\n' + report->pageFiles().first());
     EXPECT_TRUE(QFileInfo::exists(report->pageFiles().first()));
     report.reset();
     EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// The launcher started, and reports later, while the dialog is open again, that it found no
+// browser: the same message, naming the page, which is still there.
+TEST_F(CubeReport, ALauncherThatFailsAfterItsStartIsReportedWhileThePageStays)
+{
+    modal.then(QStringLiteral("frmInfo"), [](QWidget& form) {
+             dlg::checkObjects(form, {QStringLiteral("Stock")});
+             dlg::pressReport(form);
+         })
+        .then(QStringLiteral("frmInfo"), [this](QWidget& form) {
+            ASSERT_EQ(desktop.laterFailures.size(), 1);
+            EXPECT_TRUE(boxes.shown().isEmpty());
+            ASSERT_TRUE(desktop.laterFailures.first());
+            desktop.laterFailures.first()();
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown().first().prompt, text::NoBrowser + u'\n' + desktop.documents.first());
+            EXPECT_TRUE(QFileInfo::exists(desktop.documents.first()));
+            dlg::pressClose(form);
+        });
+    boxes.expectContaining(text::NoBrowser);
+    auto report = makeReport();
+    report->ShowForm();
 }
 
 TEST_F(CubeReport, AServerWithoutCubesHasNothingToDisplay)
@@ -298,4 +351,34 @@ TEST_F(CubeReport, ACubeThatCannotBeReadIsLeftOut)
     report->ShowForm();
     ASSERT_EQ(report->cubes()->Count(), 1);
     EXPECT_EQ(report->cubes()->Item(1)->CubeName(), QStringLiteral("Stock"));
+}
+
+// Opening a database can take long without a showing; the window painted last before it shows the
+// database's status, not the bar alone (a showing just before it would have left the box empty).
+TEST_F(CubeReport, TheStatusOfAnOpeningDatabaseIsShownBeforeTheWait)
+{
+    const struct {
+        const char* report;
+        std::function<std::unique_ptr<MetaSelReport>()> make;
+    } cases[] = {
+        {"cubes", [] { return std::unique_ptr<MetaSelReport>(new MetaSelCube); }},
+        {"dimensions", [] { return std::unique_ptr<MetaSelReport>(new MetaSelDim); }},
+        {"roles", [] { return std::unique_ptr<MetaSelReport>(new MetaSelRole); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        StatusPaints painted;
+        QList<StatusPaints::Paint> beforeDialog;
+        modal.then(QStringLiteral("frmInfo"), [&](QWidget& form) {
+            beforeDialog = painted.paints;
+            dlg::pressClose(form);
+        });
+        auto report = c.make();
+        report->setServerName(QStringLiteral("olapsrv"));
+        report->setInitMode(imApplication);
+        report->ShowForm();
+        ASSERT_FALSE(beforeDialog.isEmpty());
+        EXPECT_EQ(beforeDialog.last().status, QStringLiteral("Opening database: Café\nThis may take a while"));
+        EXPECT_EQ(beforeDialog.last().bar, 100);
+    }
 }

@@ -2,6 +2,7 @@
 #include "SysManModule.h"
 #include "frmSplash.h"
 #include "frmVersion.h"
+#include "host/WidgetMessageBoxes.h"
 
 #include "ScriptedMessageBoxes.h"
 #include "TemporaryRegistry.h"
@@ -150,6 +151,8 @@ TEST(ShellTest, AboutBoxShowsTheInstalledVersion)
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), "OK");
         about.show();
+        // A window manager shows the whole title only where the window is as wide as the title bar needs.
+        EXPECT_GE(about.width(), host::titleBarWidth(about, about.windowTitle()));
         ok->click();
         EXPECT_FALSE(about.isVisible());
     }

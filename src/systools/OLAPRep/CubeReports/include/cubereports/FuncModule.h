@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -32,8 +33,10 @@ void AppendLine(const QString& fileName, const QString& line);
 // file could not be opened or written.
 bool AppendLines(const QString& fileName, const QStringList& lines);
 
-// Hands the page to the desktop's browser. True when the desktop took the request.
-bool OpenInBrowser(const QString& fileName);
+// Hands the page to the desktop's browser. True when the desktop took the request. `failed` runs
+// when the page cannot be opened: at once when no launcher starts, or later, from the window's
+// events, when the launcher started and then could not open it.
+bool OpenInBrowser(const QString& fileName, const std::function<void()>& failed = {});
 
 // Deletes a page and the tmp file that reserved its name. True when both were deleted; when the
 // page cannot be deleted its twin is not tried.

@@ -91,6 +91,9 @@ protected:
     // Lets queued window events run, so that the progress window repaints: at most a few dozen
     // times a second, however often the report calls it.
     void letEventsRun();
+    // Sets a status that stands while the report waits long without letting events run (a database
+    // being opened), and shows it at once: a paced showing just before could show the bar without it.
+    void showStatusNow(const QString& status);
 
     // The page frame all three reports write: header, optional index, one section per object,
     // footer; then the page is opened. See ReportPage.cpp.
