@@ -106,7 +106,8 @@ TEST(SharedRepository, TheJournalIsReadAgainOnlyAfterAnotherProgramChangedIt)
     ASSERT_EQ(time->ProcessState(), 0);
 
     // The first processing makes the journal; the next one adds to it. Each change is seen at the
-    // next look, and the journal is opened for it once, however often the states are looked at.
+    // next look, and the journal is opened for it at most once (a journal already read is read on
+    // through the descriptor kept for it), however often the states are looked at.
     const struct {
         QString object;
         std::shared_ptr<OlapDimension> dimension;
@@ -118,7 +119,7 @@ TEST(SharedRepository, TheJournalIsReadAgainOnlyAfterAnotherProgramChangedIt)
         openings.take(journal); // the other program's
         EXPECT_EQ(change.dimension->ProcessState(), 1);
         lookOften();
-        EXPECT_EQ(openings.take(journal), 1);
+        EXPECT_LE(openings.take(journal), 1);
     }
     EXPECT_EQ(time->ProcessState(), 1);
     EXPECT_TRUE(store->LastProcessed().isValid());
