@@ -7,12 +7,8 @@
 #include "cubereports/MetaSelCube.h"
 #include "cubereports/MetaSelDim.h"
 #include "cubereports/PageFile.h"
-#include "cubereports/frmInfo.h"
 #include "olap/OlapServer.h"
 
-#include <QCheckBox>
-#include <QFile>
-#include <QTabWidget>
 
 #include <cerrno>
 #include <functional>
@@ -25,34 +21,6 @@ namespace {
 
 const QString Server = QStringLiteral("bigsrv");
 constexpr int Cubes = 2000;
-
-// A database of 2,000 cubes, each with two shared dimensions, a private one, measures, a role and
-// partitions.
-QByteArray warehouse()
-{
-    QByteArray cubes;
-    for (int i = 1; i <= Cubes; ++i) {
-        cubes += QStringLiteral(R"(%1{ "name": "Cube %2", "dataSource": "DW", "factTable": "facts_%2",
-  "dimensions": [ { "shared": "Time" }, { "shared": "Store" },
-                  { "name": "Pay", "levels": [ { "name": "Pay Type", "estimatedSize": 4 } ] } ],
-  "measures": [ { "name": "Amount", "sourceColumn": "amount" }, { "name": "Count", "aggregateFunction": 1 } ],
-  "roles": [ { "name": "Readers" } ],
-  "partitions": [ { "name": "Current", "dataSources": [ "DW" ], "aggregations": [ "a1", "a2" ] },
-                  { "name": "History" } ] })")
-                     .arg(i == 1 ? QString() : QStringLiteral(",\n"))
-                     .arg(i, 4, 10, QLatin1Char('0'))
-                     .toUtf8();
-    }
-    return R"({ "name": "Warehouse",
-  "dataSources": [ { "name": "DW", "connectionString": "Provider=MSDASQL.1;Data Source=DW" } ],
-  "roles": [ { "name": "Readers", "userList": "ann;bob" } ],
-  "dimensions": [
-    { "name": "Time", "dimensionType": 1,
-      "levels": [ { "name": "All", "levelType": 1 }, { "name": "Year", "levelType": 20, "estimatedSize": 10 } ] },
-    { "name": "Store", "levels": [ { "name": "All", "levelType": 1 }, { "name": "City", "estimatedSize": 300,
-      "memberProperties": [ { "name": "Manager", "sourceColumn": "manager" } ] } ] } ],
-  "cubes": [ )" + cubes + " ] }";
-}
 
 // The writes of page bytes, counted; the one numbered `failingFrom` and, when `once` is false, every
 // later one fail as on a full disk.
@@ -76,7 +44,7 @@ class PageWriteFailure : public reportstest::ReportTest {
 protected:
     PageWriteFailure() : previousWrite_(PageFile::setWriteFunction(&WriteFaults::write))
     {
-        repository.write(Server, QStringLiteral("warehouse.json"), warehouse());
+        repository.write(Server, QStringLiteral("warehouse.json"), reportstest::warehouseDocument(Cubes));
         server_->Connect(Server);
     }
     ~PageWriteFailure() override { PageFile::setWriteFunction(previousWrite_); }
@@ -96,12 +64,7 @@ protected:
         WriteFaults::once = once;
         desktop.documents.clear();
         modal.then(QStringLiteral("frmInfo"), [](QWidget& form) {
-                 auto& dialog = static_cast<frmInfo&>(form);
-                 auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("tabInfo"));
-                 tabs->setCurrentIndex(1);
-                 dialog.cmdSelAll_Click();
-                 tabs->setCurrentIndex(0);
-                 dialog.cmdSelAll_Click();
+                 reportstest::dialog::chooseEverything(form);
                  reportstest::dialog::setIndex(form, true);
                  reportstest::dialog::pressReport(form);
              });
