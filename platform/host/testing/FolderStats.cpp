@@ -25,31 +25,18 @@ using StatCall = int (*)(const char*, struct stat*);
 using FstatCall = int (*)(int, struct stat*);
 using FstatatCall = int (*)(int, const char*, struct stat*, int);
 
-template <class Call>
-Call system(const char* name)
-{
-    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
-}
+// The system's own calls, found at the first call of any of them.
+struct SystemCalls {
+    StatCall stat = reinterpret_cast<StatCall>(::dlsym(RTLD_NEXT, "stat"));
+    StatCall lstat = reinterpret_cast<StatCall>(::dlsym(RTLD_NEXT, "lstat"));
+    FstatCall fstat = reinterpret_cast<FstatCall>(::dlsym(RTLD_NEXT, "fstat"));
+    FstatatCall fstatat = reinterpret_cast<FstatatCall>(::dlsym(RTLD_NEXT, "fstatat"));
+};
 
-StatCall systemStat()
+const SystemCalls& systemCalls()
 {
-    static const auto call = system<StatCall>("stat");
-    return call;
-}
-StatCall systemLstat()
-{
-    static const auto call = system<StatCall>("lstat");
-    return call;
-}
-FstatCall systemFstat()
-{
-    static const auto call = system<FstatCall>("fstat");
-    return call;
-}
-FstatatCall systemFstatat()
-{
-    static const auto call = system<FstatatCall>("fstatat");
-    return call;
+    static const SystemCalls calls;
+    return calls;
 }
 
 struct Watch {
@@ -99,7 +86,7 @@ std::set<ino_t> liveFiles(const Watch& w)
     if (DIR* fds = ::opendir("/proc/self/fd")) {
         while (const dirent* entry = ::readdir(fds)) {
             struct stat info {};
-            if (entry->d_name[0] != '.' && systemFstat()(std::atoi(entry->d_name), &info) == 0)
+            if (entry->d_name[0] != '.' && systemCalls().fstat(std::atoi(entry->d_name), &info) == 0)
                 live.insert(info.st_ino);
         }
         ::closedir(fds);
@@ -150,24 +137,24 @@ extern "C" {
 
 int stat(const char* path, struct stat* info)
 {
-    return byPath(systemStat()(path, info), path, info);
+    return byPath(systemCalls().stat(path, info), path, info);
 }
 
 int lstat(const char* path, struct stat* info)
 {
-    return byPath(systemLstat()(path, info), path, info);
+    return byPath(systemCalls().lstat(path, info), path, info);
 }
 
 int fstatat(int dirfd, const char* path, struct stat* info, int flags)
 {
-    const int result = systemFstatat()(dirfd, path, info, flags);
+    const int result = systemCalls().fstatat(dirfd, path, info, flags);
     // Names relative to a descriptor are not the folder's as far as this count goes.
     return path[0] == '/' || dirfd == AT_FDCWD ? byPath(result, path, info) : result;
 }
 
 int fstat(int fd, struct stat* info)
 {
-    const int result = systemFstat()(fd, info);
+    const int result = systemCalls().fstat(fd, info);
     if (result != 0)
         return result;
     std::lock_guard lock(watchMutex);
