@@ -205,7 +205,7 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
     if (::fstat(held_->fd, &info) != 0)
         unreadable(errno);
     const FileStamp opened = stampOf(info);
-    // A journal cut shorter than what was read is not the one read: it is read from its start.
+    // A journal cut shorter than what was read (written anew in place) is read from its start.
     if (info.st_size < offset_)
         startOver(held_);
     if (info.st_size == offset_) {
