@@ -6,11 +6,15 @@
 //   olap-bench writer SERVER DATABASE OUT RUNS
 //                                            best time of the export writer alone (connect, select
 //                                            everything as the unattended run does, write; no window)
-//   olap-bench reports SERVER RUNS           per report (cubes, dimensions, roles): best time of a whole
+//   olap-bench reports SERVER RUNS [DOC]     per report (cubes, dimensions, roles): best time of a whole
 //                                            run as the console starts it, every object and section
 //                                            chosen, with the index; the page's size; best time of
 //                                            writing the same bytes to a file; the best processor
-//                                            times of the whole run and of the page
+//                                            times of the whole run and of the page. With DOC, each
+//                                            run follows a plain json.load of DOC by python3, timed
+//                                            alike (elapsed and processor time), so that the two
+//                                            alternate under the same load of the machine; "-" when
+//                                            python3 cannot run
 //   olap-bench process SERVER                processes the shared dimensions of every database, so
 //                                            that the reports read states from a journal as they do
 //                                            after processing by another program
@@ -230,11 +234,29 @@ int processSharedDimensions(int argc, char** argv)
     return 0;
 }
 
+// One json.load of the document by python3, in a process of its own: its elapsed and processor
+// time, measured inside; false when python3 cannot run.
+bool pythonLoad(const char* document, double& elapsed, double& cpu)
+{
+    const std::string command =
+        "python3 -c 'import json, sys, time\n"
+        "start, start_cpu = time.perf_counter(), time.process_time()\n"
+        "with open(sys.argv[1], \"rb\") as f: json.load(f)\n"
+        "print(time.perf_counter() - start, time.process_time() - start_cpu)' '"
+        + std::string(document) + "' 2>/dev/null";
+    FILE* python = ::popen(command.c_str(), "r");
+    if (!python)
+        return false;
+    const bool read = std::fscanf(python, "%lf %lf", &elapsed, &cpu) == 2;
+    return ::pclose(python) == 0 && read;
+}
+
 int reports(int argc, char** argv)
 {
     ReportSetting setting(argc, argv);
     const QString serverName = QString::fromLocal8Bit(argv[2]);
     const int runs = std::atoi(argv[3]);
+    const char* document = argc > 4 ? argv[4] : nullptr;
     auto server = std::make_shared<olap::OlapServer>();
     server->Connect(serverName);
     QTemporaryDir& temp = setting.temp;
@@ -242,7 +264,15 @@ int reports(int argc, char** argv)
     for (const auto& kind : reportKinds) {
         ReportFigures best;
         best.run = best.page = best.runCpu = best.pageCpu = std::numeric_limits<double>::max();
+        double bestLoad = std::numeric_limits<double>::max();
+        double bestLoadCpu = bestLoad;
+        bool loaded = document != nullptr;
         for (int i = 0; i < runs; ++i) {
+            double load = 0;
+            double loadCpu = 0;
+            loaded = loaded && pythonLoad(document, load, loadCpu);
+            bestLoad = std::min(bestLoad, load);
+            bestLoadCpu = std::min(bestLoadCpu, loadCpu);
             auto report = kind.make();
             const ReportFigures figures = runReport(*report, server);
             best.run = std::min(best.run, figures.run);
@@ -257,8 +287,12 @@ int reports(int argc, char** argv)
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(best.bytes) != best.bytes.size())
                 std::exit(1);
         });
-        std::printf("%s %.4f %.4f %lld %.4f %.4f %.4f\n", kind.name, best.run, best.page,
+        std::printf("%s %.4f %.4f %lld %.4f %.4f %.4f", kind.name, best.run, best.page,
                     static_cast<long long>(best.bytes.size()), write, best.runCpu, best.pageCpu);
+        if (loaded)
+            std::printf(" %.4f %.4f\n", bestLoad, bestLoadCpu);
+        else
+            std::printf(" - -\n");
     }
     return 0;
 }
@@ -345,7 +379,7 @@ int main(int argc, char** argv)
             return parse(argv[2], std::atoi(argv[3]));
         if (mode == "writer" && argc == 6)
             return writer(argc, argv);
-        if (mode == "reports" && argc == 4)
+        if (mode == "reports" && (argc == 4 || argc == 5))
             return reports(argc, argv);
         if (mode == "process" && argc == 3)
             return processSharedDimensions(argc, argv);

@@ -10,8 +10,11 @@
 #     section chosen, with the index, next to writing the same page bytes to a file; the shared
 #     dimensions are processed first (by another process), so that the reports read states from a
 #     journal. Each in elapsed time and in processor time (which scatters less on a busy machine),
-#     each against json.load; and, traced with strace when it is installed, how often a run of the
-#     three reports opened each page for writing and opened the journal of states for reading.
+#     each against json.load of the same document, timed in the same loop: each report run follows
+#     one json.load, so that both meet the same load of the machine, and each figure is the best of
+#     its RUNS; and, traced with strace when it is installed, how often a run of the three reports
+#     opened each page for writing, opened the journal of states for reading, and examined the
+#     document or the journal (stat and its kin).
 #     With INSTRUCTIONS=yes also the instructions of each report's run (valgrind's callgrind, one run;
 #     the repaints of the progress window left out, as their number follows the clock, which
 #     callgrind slows down): they do not scatter with the machine's load.
@@ -95,20 +98,23 @@ best_program() {
 # Runs the reports (prefix "" for this build, "reference-" under the reference's libraries): their
 # times and pages, then one more run traced for the openings of each page and of the journal.
 report_figures() {
-  local prefix=$1 n=$2 kind run page bytes write run_cpu page_cpu
-  while read -r kind run page bytes write run_cpu page_cpu; do
+  local prefix=$1 n=$2 doc=$3 kind run page bytes write run_cpu page_cpu load load_cpu
+  while read -r kind run page bytes write run_cpu page_cpu load load_cpu; do
     figure[$prefix$kind,$n]=$run
     figure[$prefix$kind-page,$n]=$page
     figure[$prefix$kind-bytes,$n]=$bytes
     figure[$prefix$kind-write,$n]=$write
     figure[$prefix$kind-cpu,$n]=$run_cpu
     figure[$prefix$kind-page-cpu,$n]=$page_cpu
-  done < <(QUORVYX_OLAP_ROOT=$work/root "$bench" reports "$server" "$runs")
+    figure[$prefix$kind-load,$n]=$load
+    figure[$prefix$kind-load-cpu,$n]=$load_cpu
+  done < <(QUORVYX_OLAP_ROOT=$work/root "$bench" reports "$server" "$runs" "$doc")
   if [[ ${INSTRUCTIONS:-} == yes && -z $prefix ]] && command -v valgrind >/dev/null; then
     count_instructions "$n"
   fi
   command -v strace >/dev/null || return 0
-  QUORVYX_OLAP_ROOT=$work/root strace -f -qq -e trace=openat -o "$work/trace" "$bench" reports "$server" 1 >/dev/null
+  QUORVYX_OLAP_ROOT=$work/root strace -f -qq -e trace=openat,stat,lstat,fstat,newfstatat,statx -o "$work/trace" \
+    "$bench" reports "$server" 1 >/dev/null
   # The pages are named VYXhhhh.html, made in the order of the reports. The bench reads each page
   # once more after its report: only the openings for writing are the report's.
   local pages=() name i=0 kinds=(cubes dimensions roles)
@@ -117,7 +123,10 @@ report_figures() {
     figure[$prefix${kinds[i]}-opens,$n]=$(grep "/$name\"" "$work/trace" | grep -c O_WRONLY || true)
     i=$((i + 1))
   done
-  figure[${prefix}journal-opens,$n]=$(grep '\.states"' "$work/trace" | grep -c O_RDONLY || true)
+  figure[${prefix}journal-opens,$n]=$(grep '\.states"' "$work/trace" | grep openat | grep -c O_RDONLY || true)
+  # Examinations by name; the three reports' runs and the connection before them.
+  figure[${prefix}repository-stats,$n]=$(grep -E '^[0-9]+ +(stat|lstat|newfstatat|statx)\(' "$work/trace" |
+    grep -cE '\.json(\.states)?"' || true)
 }
 
 # The instructions of each report's whole run, one run of each (a profile part per report).
@@ -199,10 +208,10 @@ PY
   rm -rf "$work/root"
   cp -r "$work/pristine" "$work/root"
   QUORVYX_OLAP_ROOT=$work/root "$bench" process "$server"
-  report_figures "" "$n"
+  report_figures "" "$n" "$doc"
   if [[ -n ${REFERENCE:-} ]]; then
     echo "  reports, libraries of $REFERENCE" >&2
-    LD_LIBRARY_PATH=$REFERENCE/bin report_figures reference- "$n"
+    LD_LIBRARY_PATH=$REFERENCE/bin report_figures reference- "$n" "$doc"
     # Both builds write their pages over the repository as it now is (its journal included).
     rm -rf "$work/pages" "$work/reference-pages"
     mkdir -p "$work/pages" "$work/reference-pages"
@@ -281,9 +290,11 @@ for prefix in "" ${REFERENCE:+reference-}; do
   fi
   for kind in cubes dimensions roles; do
     row "$kind report, whole run (s)" "$prefix$kind"
-    ratio_row "  x python json.load" "$prefix$kind" python
+    row "  json.load, alternated (s)" "$prefix$kind-load"
+    ratio_row "  x json.load, alternated" "$prefix$kind" "$prefix$kind-load"
     row "  processor time (s)" "$prefix$kind-cpu"
-    ratio_row "  x json.load's processor time" "$prefix$kind-cpu" python-cpu
+    row "  json.load's processor time (s)" "$prefix$kind-load-cpu"
+    ratio_row "  x json.load's processor time" "$prefix$kind-cpu" "$prefix$kind-load-cpu"
     row "  from Report to page (s)" "$prefix$kind-page"
     row "  its processor time (s)" "$prefix$kind-page-cpu"
     row "  page (MB)" "$prefix$kind-bytes" 1e6 %.2f
@@ -295,6 +306,7 @@ for prefix in "" ${REFERENCE:+reference-}; do
     fi
   done
   row "journal of states, openings to read" "${prefix}journal-opens" 1 %d
+  row "document and journal, stat calls" "${prefix}repository-stats" 1 %d
 done
 if [[ -n ${REFERENCE:-} ]]; then
   printf "%-34s" "pages byte-equal to the reference's"

@@ -103,7 +103,21 @@ void DatabaseDocument::apply(const StateRecord& record)
 
 void DatabaseDocument::refreshStates(const QString& source)
 {
+    if (statesPasses_ > 0 && lookedInPass_)
+        return;
     currentReading(source);
+    lookedInPass_ = statesPasses_ > 0;
+}
+
+void DatabaseDocument::beginStatesPass()
+{
+    if (statesPasses_++ == 0)
+        lookedInPass_ = false;
+}
+
+void DatabaseDocument::endStatesPass()
+{
+    --statesPasses_;
 }
 
 void DatabaseDocument::recordProcessed(const std::vector<ProcessInfo*>& processed, const QDateTime& now,

@@ -145,8 +145,12 @@ public:
     // time): the states of the document are those of its journal where it names the object.
     void readStates(const QString& source);
     // Brings the processing states up to date with the repository, so that processing done by
-    // another program shows. The structure read at Connect stays as it was.
+    // another program shows; during a pass over the states only at the pass's first call. The
+    // structure read at Connect stays as it was.
     void refreshStates(const QString& source);
+    // A pass over the states (see olap::StatesPass) begins or ends.
+    void beginStatesPass();
+    void endStatesPass();
     // Writes that processing set these objects of the current reading to state 1 at `now`, and
     // sets them here. The caller holds the document's lock and has read the states under it.
     void recordProcessed(const std::vector<ProcessInfo*>& processed, const QDateTime& now, const QString& source);
@@ -175,6 +179,9 @@ private:
     FileStamp failedStamp_;
     // Writing the journal anew is upkeep: once it failed, this connection leaves it to a later one.
     bool rewriteFailed_ = false;
+    // The passes over the states under way, and whether the repository was looked at during them.
+    int statesPasses_ = 0;
+    bool lookedInPass_ = false;
     std::vector<OlapError> warnings_;
 };
 

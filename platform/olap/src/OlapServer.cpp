@@ -137,4 +137,16 @@ OlapObjectList<OlapStore> OlapServer::ChildStores() const
                                      QStringLiteral("the databases of the OLAP server '%1'").arg(d->name));
 }
 
+StatesPass::StatesPass(const OlapServer& server) : databases_(server.d->databases)
+{
+    for (const auto& doc : databases_)
+        doc->beginStatesPass();
+}
+
+StatesPass::~StatesPass()
+{
+    for (const auto& doc : databases_)
+        doc->endStatesPass();
+}
+
 } // namespace olap

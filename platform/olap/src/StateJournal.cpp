@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -118,6 +119,8 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    // Hands the descriptor over: this object no longer closes it.
+    int release() { return std::exchange(fd_, -1); }
     // Closes now, so that a failure to close is seen.
     int close()
     {
@@ -132,18 +135,33 @@ private:
 
 } // namespace
 
+// A journal file, open for as long as a reader keeps a position in it.
+struct StateJournal::HeldFile {
+    HeldFile(int fd, const struct ::stat& info) : fd(fd), device(info.st_dev), inode(info.st_ino) {}
+    ~HeldFile() { ::close(fd); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    const int fd;
+    const dev_t device;
+    const ino_t inode;
+};
+
 StateJournal::StateJournal(QString path) : path_(std::move(path)) {}
 
-void StateJournal::startOver(dev_t device, ino_t inode)
+void StateJournal::startOver(std::shared_ptr<const HeldFile> file)
 {
-    seen_ = true;
-    device_ = device;
-    inode_ = inode;
+    held_ = std::move(file);
     offset_ = 0;
     lines_ = 0;
     entries_ = 0;
     keys_.clear();
     readStamp_.reset();
+}
+
+bool StateJournal::isSeenFile(const struct ::stat& info) const
+{
+    return held_ && info.st_dev == held_->device && info.st_ino == held_->inode;
 }
 
 void StateJournal::count(const StateRecord& record)
@@ -167,21 +185,29 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
     const bool found = ::stat(path.constData(), &info) == 0;
     if ((found || errno == ENOENT) && readStamp_ && *readStamp_ == (found ? stampOf(info) : FileStamp{}))
         return;
-    Descriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        if (errno != ENOENT)
+    // The journal read last is read on from where it was left; any other file from its start.
+    if (!found || !isSeenFile(info)) {
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno != ENOENT)
+                unreadable(errno);
+            // No processing since the document was made: its own states hold.
+            startOver(nullptr);
+            readStamp_ = FileStamp{};
+            return;
+        }
+        Descriptor fd(descriptor);
+        if (::fstat(fd.get(), &info) != 0)
             unreadable(errno);
-        // No processing since the document was made: its own states hold.
-        startOver(0, 0);
-        readStamp_ = FileStamp{};
-        return;
+        if (!isSeenFile(info))
+            startOver(std::make_shared<const HeldFile>(fd.release(), info));
     }
-    if (::fstat(fd.get(), &info) != 0)
+    if (::fstat(held_->fd, &info) != 0)
         unreadable(errno);
     const FileStamp opened = stampOf(info);
-    // A journal written anew is read from its start; it holds the latest state of every object.
-    if (!isSeenFile(info) || info.st_size < offset_)
-        startOver(info.st_dev, info.st_ino);
+    // A journal cut shorter than what was read (written anew in place) is read from its start.
+    if (info.st_size < offset_)
+        startOver(held_);
     if (info.st_size == offset_) {
         readStamp_ = opened;
         return;
@@ -190,7 +216,7 @@ void StateJournal::readNew(const std::function<void(const StateRecord&)>& apply,
     QByteArray bytes(qsizetype(info.st_size - offset_), Qt::Uninitialized);
     qsizetype got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd.get(), bytes.data() + got, size_t(bytes.size() - got), offset_ + got);
+        const ssize_t n = ::pread(held_->fd, bytes.data() + got, size_t(bytes.size() - got), offset_ + got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -237,8 +263,13 @@ void StateJournal::append(const StateRecord& record, mode_t permissions, const Q
     const bool created = info.st_size == 0;
     if (created && ::fchmod(fd.get(), permissions) != 0)
         failed("cannot give it its permissions");
-    if (created && !isSeenFile(info))
-        startOver(info.st_dev, info.st_ino);
+    // A journal made here is read on from its start: it is held as the file read.
+    if (created && !isSeenFile(info)) {
+        const int held = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0);
+        if (held < 0)
+            failed("cannot keep it open");
+        startOver(std::make_shared<const HeldFile>(held, info));
+    }
     // What lies past the last whole line read is what a crash left of a line: it never counted,
     // and the new line must not be joined to it. A whole line there would be one this program has
     // not read, which the lock rules out; it is kept and nothing is added.
@@ -278,8 +309,15 @@ void StateJournal::rewrite(const std::vector<StateRecord>& records, mode_t permi
     for (const StateRecord& record : records)
         bytes += lineOf(record);
     replaceFile(journalWhat(), path_, bytes, permissions, source);
-    const FileStamp stamp = stampOf(path_);
-    startOver(stamp.device, stamp.inode);
+    // The new journal is held as the file read. Under the lock no one else replaces it meanwhile;
+    // should it not open, the next reading reads it from its start.
+    Descriptor fd(::open(host::encodeNativeName(path_).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || info.st_size != bytes.size()) {
+        startOver(nullptr);
+        return;
+    }
+    startOver(std::make_shared<const HeldFile>(fd.release(), info));
     for (const StateRecord& record : records)
         count(record);
     offset_ = bytes.size();

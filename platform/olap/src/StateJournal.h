@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
@@ -39,6 +40,12 @@ public:
     // the first reading or the journal was replaced meanwhile. The journal is only looked at (its
     // file, size and times), and opened only when it changed since it was last read. Raises
     // DocumentMalformed for a line that is not a record.
+    //
+    // The file read is kept open while its position is kept: a file is known by its device and
+    // inode, and a file system hands the number of a removed file to the next one it makes (the
+    // journal written anew after the next compaction, say). A number whose file is held open is not
+    // free, so the journal at the path is the one read exactly when its number is that of the held
+    // file.
     void readNew(const std::function<void(const StateRecord&)>& apply, const QString& source);
 
     // Adds a record after everything read so far; readNew must have read the journal to its end
@@ -54,18 +61,16 @@ public:
     void rewrite(const std::vector<StateRecord>& records, mode_t permissions, const QString& source);
 
 private:
-    void startOver(dev_t device, ino_t inode);
+    struct HeldFile;
+    // Reading starts again at the start of `file` (none: there is no journal).
+    void startOver(std::shared_ptr<const HeldFile> file);
     // Whether the file is the journal file read last (not one written anew since).
-    bool isSeenFile(const struct ::stat& info) const
-    {
-        return seen_ && info.st_dev == device_ && info.st_ino == inode_;
-    }
+    bool isSeenFile(const struct ::stat& info) const;
     void count(const StateRecord& record);
 
     QString path_;
-    bool seen_ = false;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    // The journal file that offset_ is a position in, open; shared by the copies of this object.
+    std::shared_ptr<const HeldFile> held_;
     off_t offset_ = 0;   // the end of the last whole line read
     qint64 lines_ = 0;   // whole lines read, for the messages
     qint64 entries_ = 0; // object entries of those lines

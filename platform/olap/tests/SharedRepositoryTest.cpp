@@ -3,6 +3,7 @@
 #include "TestRepository.h"
 
 #include "FileOpenings.h"
+#include "FolderStats.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,7 +107,8 @@ TEST(SharedRepository, TheJournalIsReadAgainOnlyAfterAnotherProgramChangedIt)
     ASSERT_EQ(time->ProcessState(), 0);
 
     // The first processing makes the journal; the next one adds to it. Each change is seen at the
-    // next look, and the journal is opened for it once, however often the states are looked at.
+    // next look, and the journal is opened for it at most once (a journal already read is read on
+    // through the descriptor kept for it), however often the states are looked at.
     const struct {
         QString object;
         std::shared_ptr<OlapDimension> dimension;
@@ -118,10 +120,55 @@ TEST(SharedRepository, TheJournalIsReadAgainOnlyAfterAnotherProgramChangedIt)
         openings.take(journal); // the other program's
         EXPECT_EQ(change.dimension->ProcessState(), 1);
         lookOften();
-        EXPECT_EQ(openings.take(journal), 1);
+        EXPECT_LE(openings.take(journal), 1);
     }
     EXPECT_EQ(time->ProcessState(), 1);
     EXPECT_TRUE(store->LastProcessed().isValid());
+}
+
+TEST(SharedRepository, APassReadsTheStatesOnceAndTheNextOneSeesWhatAnotherProgramDidMeanwhile)
+{
+    TestRepository repository;
+    const QFileInfo document(repository.write(QStringLiteral("srv"), QStringLiteral("shop.json"), test::shopDocument()));
+    const auto server = test::connectTo(QStringLiteral("srv"));
+    const auto shop = server->ChildStores().Item(1);
+    const auto time = shop->Dimensions().Item(QStringLiteral("Time"));
+    const auto store = shop->Dimensions().Item(QStringLiteral("Store"));
+    const auto sales = shop->ChildStores().Item(QStringLiteral("Sales"));
+    host::testsupport::FolderStats looks(document.path());
+    {
+        const StatesPass pass(*server);
+        EXPECT_EQ(time->ProcessState(), 0);
+        auto other = startProcessor({QStringLiteral("srv"), QStringLiteral("Shop"), QStringLiteral("dim:Time")});
+        expectFinished(*other);
+        looks.takeLooks();
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(time->ProcessState(), 0); // as the pass began
+            EXPECT_FALSE(time->LastProcessed().isValid());
+            sales->ProcessState();
+            sales->LastProcessed();
+        }
+        EXPECT_EQ(looks.takeLooks(), 0);
+        // Processing by this program shows at once.
+        store->Process(ProcessFull);
+        EXPECT_EQ(store->ProcessState(), 1);
+    }
+    EXPECT_EQ(time->ProcessState(), 1);
+    {
+        auto other = startProcessor({QStringLiteral("srv"), QStringLiteral("Shop"), QStringLiteral("cube:Sales")});
+        expectFinished(*other);
+        looks.takeLooks();
+        const StatesPass pass(*server);
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(sales->ProcessState(), 1);
+            EXPECT_TRUE(sales->LastProcessed().isValid());
+            time->ProcessState();
+        }
+        // The document and the journal looked at; the changed journal examined once more.
+        const int taken = looks.takeLooks();
+        EXPECT_GE(taken, 2);
+        EXPECT_LE(taken, 3);
+    }
 }
 
 } // namespace

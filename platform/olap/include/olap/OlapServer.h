@@ -5,8 +5,13 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace olap {
+
+namespace detail {
+class DatabaseDocument;
+}
 
 // The only object created directly; all others are reached from it. A server is a folder of the
 // repository root (the environment variable QUORVYX_OLAP_ROOT) holding one JSON document per
@@ -31,8 +36,25 @@ public:
     static QString repositoryRoot();
 
 private:
+    friend class StatesPass;
     struct Impl;
     std::unique_ptr<Impl> d;
+};
+
+// A pass that reads the processing states of many objects (a report reading every cube): while it
+// lives, ProcessState() and LastProcessed() of the server's objects look at the repository once per
+// database, at the first question about it, and give what was read then; processing by another
+// program shows at the next pass. Processing by this program shows at once all the same. Passes may
+// be nested; when the last one ends, every question looks at the repository again.
+class StatesPass {
+public:
+    explicit StatesPass(const OlapServer& server);
+    ~StatesPass();
+    StatesPass(const StatesPass&) = delete;
+    StatesPass& operator=(const StatesPass&) = delete;
+
+private:
+    std::vector<std::shared_ptr<detail::DatabaseDocument>> databases_;
 };
 
 } // namespace olap

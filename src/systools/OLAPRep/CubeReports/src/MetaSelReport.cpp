@@ -131,7 +131,12 @@ void MetaSelReport::ShowForm()
             connected->Connect(serverName_);
             server_ = std::move(connected);
         }
-        LoadList();
+        // Each pass reads the states of its objects as they are when it begins: the repository is
+        // looked at once per database, not at every object.
+        {
+            const olap::StatesPass pass(server());
+            LoadList();
+        }
 
         auto dialog = std::make_unique<frmInfo>();
         const ListColumns columns = listColumns();
@@ -163,7 +168,10 @@ void MetaSelReport::ShowForm()
                 showProgressWindow();
             dialog->GetFirstTab(listTable_);
             dialog->GetSecondTab(treeTable_);
-            RetrieveDetails();
+            {
+                const olap::StatesPass pass(server());
+                RetrieveDetails();
+            }
             GenerateReport();
             if (progress_)
                 unloadProgressWindow();

@@ -2,6 +2,8 @@
 
 #include "cubereports/FuncModule.h"
 
+#include <cerrno>
+#include <unistd.h>
 #include <utility>
 
 namespace cubereports {
@@ -12,9 +14,16 @@ namespace {
 // making the lines, small enough not to matter for memory.
 constexpr qsizetype WriteSize = 256 * 1024;
 
+PageFile::WriteFunction writeFunction = ::write;
+
 } // namespace
 
-PageFile::PageFile(QString fileName) : fileName_(std::move(fileName)), file_(fileName_) {}
+PageFile::WriteFunction PageFile::setWriteFunction(WriteFunction write)
+{
+    return std::exchange(writeFunction, write ? write : ::write);
+}
+
+PageFile::PageFile(QString fileName) : fileName_(std::move(fileName)), file_(fileName_), nextWrite_(WriteSize) {}
 
 PageFile::~PageFile()
 {
@@ -34,13 +43,24 @@ void PageFile::collect(const QString& line)
 
 bool PageFile::writeCollected()
 {
-    if (collected_.isEmpty())
-        return true;
-    // What cannot be written is lost, as a line that cannot be written always was: the page goes
-    // on with the lines after it.
-    const bool written = file_.write(collected_) == collected_.size();
-    collected_.resize(0);  // keeps the room for the next piece
-    return written;
+    qsizetype written = 0;
+    while (written < collected_.size()) {
+        const ssize_t n = writeFunction(file_.handle(), collected_.constData() + written,
+                                        size_t(collected_.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    // What the system did not take (a disk full for a moment) is kept, in its place before the
+    // lines still to come, and tried again with the next piece or when the page is closed.
+    if (written == collected_.size())
+        collected_.resize(0); // keeps the room for the next piece
+    else
+        collected_.remove(0, written);
+    nextWrite_ = collected_.size() + WriteSize;
+    return collected_.isEmpty();
 }
 
 void PageFile::appendLine(const QString& line)
@@ -48,7 +68,7 @@ void PageFile::appendLine(const QString& line)
     if (!ensureOpen())
         return;
     collect(line);
-    if (collected_.size() >= WriteSize)
+    if (collected_.size() >= nextWrite_)
         writeCollected();
 }
 

@@ -41,9 +41,12 @@ bool MetaSelReport::WriteReportHeader(const PageKind& kind, PageFile& page)
     return written;
 }
 
+// The footer ends the page: the page is closed, and what an earlier write could not put into the
+// file is tried once more. False when the page lacks some of its bytes.
 bool MetaSelReport::WriteReportFooter(const PageKind& kind, PageFile& page)
 {
-    const bool written = page.appendLines({QStringLiteral("</body></html>")});
+    page.appendLines({QStringLiteral("</body></html>")});
+    const bool written = page.close();
     if (!written && kind.headerFailureRaises)
         raiseUnwritable(page.fileName());
     return written;
@@ -97,8 +100,9 @@ bool MetaSelReport::writePage(const PageKind& kind, const std::vector<PageEntry>
         if (!indexChoice_)
             page.appendLine(QStringLiteral("<P>"));
     }
-    WriteReportFooter(kind, page);
-    page.close();
+    // A page that lacks some of its bytes is not opened as if it were whole.
+    if (!WriteReportFooter(kind, page))
+        return false;
     if (applicationMode())
         unloadProgressWindow();
 

@@ -231,6 +231,17 @@ void setIndex(QWidget& form, bool on)
     child<QCheckBox>(form, "chkIndex")->setChecked(on);
 }
 
+void chooseEverything(QWidget& form)
+{
+    auto* tabs = child<QTabWidget>(form, "tabInfo");
+    auto* info = qobject_cast<cubereports::frmInfo*>(&form);
+    ASSERT_NE(info, nullptr);
+    tabs->setCurrentIndex(1);
+    info->cmdSelAll_Click();
+    tabs->setCurrentIndex(0);
+    info->cmdSelAll_Click();
+}
+
 void pressReport(QWidget& form)
 {
     child<QPushButton>(form, "cmdReport")->click();
@@ -248,6 +259,32 @@ void clearReportSettings()
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("QuorVYX"),
                        cubereports::settings::Application);
     settings.clear();
+}
+
+QByteArray warehouseDocument(int count)
+{
+    QByteArray cubes;
+    for (int i = 1; i <= count; ++i) {
+        cubes += QStringLiteral(R"(%1{ "name": "Cube %2", "dataSource": "DW", "factTable": "facts_%2",
+  "dimensions": [ { "shared": "Time" }, { "shared": "Store" },
+                  { "name": "Pay", "levels": [ { "name": "Pay Type", "estimatedSize": 4 } ] } ],
+  "measures": [ { "name": "Amount", "sourceColumn": "amount" }, { "name": "Count", "aggregateFunction": 1 } ],
+  "roles": [ { "name": "Readers" } ],
+  "partitions": [ { "name": "Current", "dataSources": [ "DW" ], "aggregations": [ "a1", "a2" ] },
+                  { "name": "History" } ] })")
+                     .arg(i == 1 ? QString() : QStringLiteral(",\n"))
+                     .arg(i, 4, 10, QLatin1Char('0'))
+                     .toUtf8();
+    }
+    return R"({ "name": "Warehouse",
+  "dataSources": [ { "name": "DW", "connectionString": "Provider=MSDASQL.1;Data Source=DW" } ],
+  "roles": [ { "name": "Readers", "userList": "ann;bob" } ],
+  "dimensions": [
+    { "name": "Time", "dimensionType": 1,
+      "levels": [ { "name": "All", "levelType": 1 }, { "name": "Year", "levelType": 20, "estimatedSize": 10 } ] },
+    { "name": "Store", "levels": [ { "name": "All", "levelType": 1 }, { "name": "City", "estimatedSize": 300,
+      "memberProperties": [ { "name": "Manager", "sourceColumn": "manager" } ] } ] } ],
+  "cubes": [ )" + cubes + " ] }";
 }
 
 QByteArray readFile(const QString& path)

@@ -103,6 +103,8 @@ void checkObjects(QWidget& form, const QStringList& objects);
 // Checks exactly these section rows (parents before their children, as a user would).
 void chooseSections(QWidget& form, const QList<int>& rows);
 void setIndex(QWidget& form, bool on);
+// Checks every object and every section.
+void chooseEverything(QWidget& form);
 void pressReport(QWidget& form);
 void pressClose(QWidget& form);
 } // namespace dialog
@@ -111,6 +113,10 @@ void pressClose(QWidget& form);
 void clearReportSettings();
 
 QByteArray readFile(const QString& path);
+
+// A database "Warehouse" of `cubes` cubes "Cube 0001", ..., each with the shared dimensions "Time" and
+// "Store", a private dimension, measures, a role and partitions.
+QByteArray warehouseDocument(int cubes);
 
 // Compares a page with its golden file in tests/golden (CR LF kept). With QVYX_UPDATE_GOLDEN set,
 // writes the golden file instead.

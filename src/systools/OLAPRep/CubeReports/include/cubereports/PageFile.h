@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 namespace cubereports {
 
 // A page file while a report writes it: opened for appending once, at the first line (made when
@@ -12,6 +14,10 @@ namespace cubereports {
 // large pieces, so that a page of a large server costs a few writes instead of an opening per line.
 // Every line is ended by CR LF and written as asciiLine gives it. What is collected is written when
 // the object goes, also when an error ends the report while the page is half written.
+//
+// A write that fails (a disk full for a moment) loses nothing: what was not written is kept and
+// written with the next piece, or at the close. Only bytes that the close cannot write either are
+// lost, and the close says so.
 class PageFile {
 public:
     explicit PageFile(QString fileName);
@@ -21,13 +27,19 @@ public:
 
     const QString& fileName() const { return fileName_; }
 
-    // Adds one line. A line that cannot be written (the file cannot be opened, or the piece that
-    // holds it cannot be written) is lost; the next one is tried again.
+    // How the page files hand their bytes to the system: write(2) unless another function was
+    // set (a test's that fails as a full disk does). Returns the function set before.
+    using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+    static WriteFunction setWriteFunction(WriteFunction write);
+
+    // Adds one line. A line that cannot be collected because the file cannot be opened is lost;
+    // the next one is tried again.
     void appendLine(const QString& line);
     // Adds a group of lines and puts everything collected into the file at once. False when the
-    // file could not be opened or written.
+    // file could not be opened, or not everything could be written now (what was not is kept).
     bool appendLines(const QStringList& lines);
-    // Puts everything collected into the file and closes it. False when that could not be written.
+    // Puts everything collected and kept into the file and closes it. False when that could not be
+    // written: those bytes are lost.
     bool close();
 
 private:
@@ -37,7 +49,10 @@ private:
 
     QString fileName_;
     QFile file_;
+    // The bytes not yet in the file: lines collected, and what a failed write left.
     QByteArray collected_;
+    // The size of collected_ at which the next piece is written.
+    qsizetype nextWrite_;
 };
 
 } // namespace cubereports
