@@ -2,6 +2,7 @@
 #include "OdbcClient.h"
 #include "PendingFiles.h"
 #include "TestServer.h"
+#include "WriterProcess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ using bbtest::Connection;
 using bbtest::Diagnostic;
 using bbtest::Row;
 using bbtest::Statement;
+using bbtest::expectSuccess;
+using bbtest::startWriter;
 using broadbase::testing::TestServer;
 
 class Transactions : public ::testing::Test {
@@ -158,25 +161,6 @@ TEST_F(Transactions, AReadingTransactionLeavesWritersFreeAndMustRetryIfItWritesL
     db.run("INSERT INTO GENERIC.T VALUES ('a')");
     EXPECT_EQ(db.commit(), SQL_SUCCESS);
     EXPECT_EQ(rows(), (std::vector<Row>{{"a"}, {"b"}}));
-}
-
-// A client process of the tests (BroadbaseWriter) with the test server's data source and logon.
-std::unique_ptr<QProcess> startWriter(const TestServer& server, const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(BROADBASE_WRITER_PATH, QStringList{QString::fromStdString(server.dataSource()),
-                                                      QString::fromStdString(TestServer::user()),
-                                                      QString::fromStdString(TestServer::password())}
-                                              + arguments);
-    return process;
-}
-
-void expectSuccess(QProcess& process)
-{
-    ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST(Processes, TwoWritingAtOnceLoseNothing)
