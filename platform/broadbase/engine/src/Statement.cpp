@@ -223,7 +223,7 @@ void Statement::changeAsOne()
     session_->changeCatalog([&] {
         const int rc = stepAtStart();
         if (rc != SQLITE_DONE) {
-            ServerError error = db.lastError(rc);
+            ServerError error = failureOf(rc);
             sqlite3_reset(stmt_);
             throw error;
         }
@@ -363,10 +363,20 @@ void Statement::execute()
         sqlite3_reset(stmt_);
         return;
     }
-    ServerError error = session_->db().lastError(rc);
+    ServerError error = failureOf(rc);
     sqlite3_reset(stmt_);
     session_->afterFailure();
     throw error;
+}
+
+ServerError Statement::failureOf(int rc) const
+{
+    // The storage drops no table while any statement of the same connection reads: what holds the
+    // table is then this connection's own open cursor, not another session's lock.
+    if (translation_->kind == sql::StatementKind::DropTable && (rc & 0xFF) == SQLITE_LOCKED)
+        return ServerError(Failure::CursorOpen, "Invalid cursor state: a cursor of this connection is open, and no "
+                                                "table is dropped while it reads; close the cursor first");
+    return session_->db().lastError(rc);
 }
 
 int Statement::columnCount() const
