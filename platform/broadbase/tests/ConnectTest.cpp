@@ -185,15 +185,34 @@ TEST(Logon, AnUnknownUserIsRefusedAfterTheSameWorkAsAWrongPassword)
     EXPECT_GT(unknown, known / 2) << "known " << known << ", unknown " << unknown;
 }
 
+// The driver as an application loads it itself, without a driver manager.
+struct LoadedDriver {
+    LoadedDriver() : handle(::dlopen(TestServer::driverPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~LoadedDriver()
+    {
+        if (handle != nullptr)
+            ::dlclose(handle);
+    }
+    LoadedDriver(const LoadedDriver&) = delete;
+    LoadedDriver& operator=(const LoadedDriver&) = delete;
+
+    // The entry point of that name, of the type of the function given.
+    template <typename Function>
+    Function* entry(Function*, const char* name) const
+    {
+        return reinterpret_cast<Function*>(::dlsym(handle, name));
+    }
+
+    void* handle;
+};
+
 // An application may load the driver itself, without a driver manager to check its calls: the
 // driver then refuses an autocommit value other than on and off, and keeps the one it had.
 TEST(DriverAlone, RefusesAnAutocommitValueOtherThanOnOrOff)
 {
-    void* driver = ::dlopen(TestServer::driverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(driver, nullptr) << ::dlerror();
-    auto entry = [&]<typename Function>(Function*, const char* name) {
-        return reinterpret_cast<Function*>(::dlsym(driver, name));
-    };
+    LoadedDriver driver;
+    ASSERT_NE(driver.handle, nullptr) << ::dlerror();
+    auto entry = [&]<typename Function>(Function* f, const char* name) { return driver.entry(f, name); };
     const auto allocHandle = entry(&SQLAllocHandle, "SQLAllocHandle");
     const auto setEnvAttr = entry(&SQLSetEnvAttr, "SQLSetEnvAttr");
     const auto setConnectAttr = entry(&SQLSetConnectAttr, "SQLSetConnectAttr");
@@ -238,7 +257,6 @@ TEST(DriverAlone, RefusesAnAutocommitValueOtherThanOnOrOff)
     }
     freeHandle(SQL_HANDLE_DBC, dbc);
     freeHandle(SQL_HANDLE_ENV, env);
-    ::dlclose(driver);
 }
 
 // Threads of one application that use the driver at once (loaded directly, without a driver
@@ -254,11 +272,9 @@ TEST(DriverAlone, ThreadsLogOnAndRunStatementsWhileTheEnvironmentChanges)
         setup.open(server.dataSource(), TestServer::user(), TestServer::password());
         setup.run("CREATE TABLE GENERIC.T (A INTEGER)");
     }
-    void* driver = ::dlopen(TestServer::driverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(driver, nullptr) << ::dlerror();
-    auto entry = [&]<typename Function>(Function*, const char* name) {
-        return reinterpret_cast<Function*>(::dlsym(driver, name));
-    };
+    LoadedDriver driver;
+    ASSERT_NE(driver.handle, nullptr) << ::dlerror();
+    auto entry = [&]<typename Function>(Function* f, const char* name) { return driver.entry(f, name); };
     const auto allocHandle = entry(&SQLAllocHandle, "SQLAllocHandle");
     const auto setEnvAttr = entry(&SQLSetEnvAttr, "SQLSetEnvAttr");
     const auto connect = entry(&SQLConnect, "SQLConnect");
@@ -313,7 +329,6 @@ TEST(DriverAlone, ThreadsLogOnAndRunStatementsWhileTheEnvironmentChanges)
     EXPECT_EQ(refusedLogons, 0);
     EXPECT_EQ(wrongAnswers, 0);
     freeHandle(SQL_HANDLE_ENV, env);
-    ::dlclose(driver);
 }
 
 } // namespace
