@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <mutex>
 
 namespace bbodbc::connect {
 
@@ -17,6 +18,12 @@ namespace {
 using broadbase::Failure;
 using broadbase::ServerError;
 
+// The driver manager's profile functions keep what they read in buffers of the library's own,
+// which its callers share; with the driver manager's own locking off (Threading = 0), connections
+// opened by several threads at once would read them at the same time.
+std::mutex profileMutex;
+
+// Called with profileMutex held.
 std::string profileValue(const std::string& section, const char* key)
 {
     char buffer[4096] = {};
@@ -95,6 +102,7 @@ Settings fromDataSource(const std::string& dataSource)
     Settings settings;
     settings.dataSource = dataSource;
     if (!dataSource.empty()) {
+        std::lock_guard<std::mutex> lock(profileMutex);
         settings.serverFolder = profileValue(dataSource, "ServerFolder");
         settings.serverName = profileValue(dataSource, "Server");
     }

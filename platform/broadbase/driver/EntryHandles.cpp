@@ -160,7 +160,7 @@ SQLRETURN SQL_API SQLGetEnvAttr(SQLHENV environmentHandle, SQLINTEGER attribute,
     return withEnvironment(environmentHandle, [&](Environment& env) {
         SQLUINTEGER result = 0;
         switch (attribute) {
-        case SQL_ATTR_ODBC_VERSION: result = static_cast<SQLUINTEGER>(env.odbcVersion); break;
+        case SQL_ATTR_ODBC_VERSION: result = static_cast<SQLUINTEGER>(env.odbcVersion.load()); break;
         case SQL_ATTR_OUTPUT_NTS: result = SQL_TRUE; break;
         case SQL_ATTR_CONNECTION_POOLING: result = SQL_CP_OFF; break;
         case SQL_ATTR_CP_MATCH: result = SQL_CP_STRICT_MATCH; break;

@@ -6,6 +6,7 @@
 #include "broadbase/Session.h"
 #include "broadbase/Statement.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -73,8 +74,10 @@ struct Statement;
 
 struct Environment : Handle {
     Environment() : Handle(EnvironmentMagic) {}
-    std::mutex mutex;
-    SQLINTEGER odbcVersion = SQL_OV_ODBC3;
+    std::mutex mutex; // guards the environment's own calls and the list of its connections
+    // Read by statements, under their connection's lock only, while another thread may set it:
+    // atomic, so that neither waits for the other's lock.
+    std::atomic<SQLINTEGER> odbcVersion = SQL_OV_ODBC3;
     std::set<Connection*> connections;
 };
 

@@ -85,7 +85,7 @@ SQLRETURN execute(Statement& stmt)
     const long long rows = stmt.statement->rowCount();
     stmt.diag.rowCount = static_cast<SQLLEN>(rows);
     // An UPDATE or DELETE that changed no row answers SQL_NO_DATA, as ODBC 3 has it.
-    if (rows == 0 && stmt.connection->env->odbcVersion != SQL_OV_ODBC2) {
+    if (rows == 0 && stmt.connection->env->odbcVersion.load() != SQL_OV_ODBC2) {
         const broadbase::StatementKind kind = stmt.statement->kind();
         if (kind == broadbase::StatementKind::Update || kind == broadbase::StatementKind::Delete)
             return SQL_NO_DATA;

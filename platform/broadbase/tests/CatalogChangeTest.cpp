@@ -2,15 +2,20 @@
 // follow the catalogue as it is when they run, as a statement prepared then would.
 #include "OdbcClient.h"
 #include "TestServer.h"
+#include "WriterProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using bbtest::Connection;
+using bbtest::Diagnostic;
 using bbtest::Row;
 using bbtest::Statement;
 using broadbase::testing::TestServer;
@@ -142,6 +147,127 @@ TEST_F(CatalogChange, APreparedQueryDescribesTheTableAsItIsWhenItRuns)
         EXPECT_EQ(digits, expected[c - 1].digits) << name;
     }
     EXPECT_EQ(select.rows(), (std::vector<Row>{{"x", "1.50", "7"}}));
+}
+
+// The tables of the test below that stay as they are.
+constexpr int OtherTables = 20;
+
+// A session of the test below: it writes the value '1.005' into the columns A and B of GENERIC.Q,
+// which the other process makes now exact, now text.
+struct Writer {
+    explicit Writer(int n) : number(std::to_string(n)), otherTable("GENERIC.P" + std::to_string(n % OtherTables)) {}
+
+    // What a statement does. The table GENERIC.Q may be gone for a moment while it is made anew;
+    // the other tables stay.
+    enum Kind { PreparedInsert, Insert, Query, QueryOfAnotherTable, Kinds };
+
+    Connection db;
+    std::unique_ptr<Statement> insert; // prepared once, run any number of times
+    std::string number;
+    std::string otherTable;
+    std::string value = "1.005";
+    SQLLEN valueLength = SQL_NTS;
+    SQLLEN numberLength = SQL_NTS;
+
+    SQLRETURN work(Kind kind, Diagnostic& d)
+    {
+        switch (kind) {
+        case PreparedInsert: {
+            if (!insert) {
+                auto prepared = std::make_unique<Statement>(db);
+                const SQLRETURN rc = SQLPrepare(
+                    prepared->h, (SQLCHAR*)"INSERT INTO GENERIC.Q (A, B, S) VALUES (?, ?, ?)", SQL_NTS);
+                d = prepared->diag();
+                if (!SQL_SUCCEEDED(rc))
+                    return rc;
+                for (SQLUSMALLINT p = 1; p <= 2; ++p)
+                    SQLBindParameter(prepared->h, p, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0, value.data(), 0,
+                                     &valueLength);
+                SQLBindParameter(prepared->h, 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0, number.data(), 0,
+                                 &numberLength);
+                insert = std::move(prepared);
+            }
+            const SQLRETURN rc = SQLExecute(insert->h);
+            d = insert->diag();
+            return rc;
+        }
+        case Insert: return db.exec("INSERT INTO GENERIC.Q (A, B, S) VALUES ('1.005', '1.005', " + number + ")", &d);
+        case Query: return db.exec("SELECT A, B FROM GENERIC.Q WHERE S = " + number, &d);
+        default: return db.exec("SELECT count(*) FROM " + otherTable, &d);
+        }
+    }
+};
+
+// Sessions that log on and work while another process drops a table and makes it anew, over and
+// over, its exact column now A, now B. Meanwhile each logon succeeds, and each statement runs
+// against the tables as they are then, or finds the table gone (42S02) while it is; once the other
+// process has stopped, every session writes the value rounded into the exact column and unchanged
+// into the text one, whatever the table looked like while the session worked. The server has other
+// tables besides, as a real one has: the more tables, the longer the storage takes to read their
+// definitions anew after each change.
+TEST(TableRemadeMeanwhile, SessionsFollowItAndKeepNothingOfTheTableAsItWas)
+{
+    constexpr int Sessions = 60;
+    TestServer server;
+    const std::vector<std::string> definitions = {"(A DECIMAL(10,2), B VARCHAR(20), S INTEGER)",
+                                                  "(A VARCHAR(20), B DECIMAL(10,2), S INTEGER)"};
+    const std::vector<Row> stored[] = {{{"1.01", "1.005"}}, {{"1.005", "1.01"}}};
+    Connection owner;
+    owner.open(server.dataSource(), TestServer::user(), TestServer::password());
+    owner.run("CREATE TABLE GENERIC.Q " + definitions[0]);
+    for (int n = 0; n < OtherTables; ++n)
+        owner.run("CREATE TABLE GENERIC.P" + std::to_string(n) + " " + definitions[n % 2]);
+
+    const std::filesystem::path stop = server.folder() / "stop";
+    QStringList arguments{"--remake", "GENERIC.Q", QString::fromStdString(stop.string())};
+    for (const std::string& definition : definitions)
+        arguments << QString::fromStdString(definition);
+    std::unique_ptr<QProcess> remaker = bbtest::startWriter(server, arguments);
+    while (!std::filesystem::exists(stop.string() + ".started")) {
+        ASSERT_NE(remaker->state(), QProcess::NotRunning) << "the other process ended early";
+        remaker->waitForFinished(5);
+    }
+
+    // Sessions log on one by one; after each logon every session runs a statement.
+    std::vector<std::string> failures;
+    std::vector<std::unique_ptr<Writer>> writers;
+    for (int n = 0; n < Sessions; ++n) {
+        auto writer = std::make_unique<Writer>(n);
+        if (!SQL_SUCCEEDED(writer->db.connect(server.dataSource(), TestServer::user(), TestServer::password()))) {
+            failures.push_back("logon " + writer->number + ": " + writer->db.diag().state + " "
+                               + writer->db.diag().message);
+            continue;
+        }
+        writers.push_back(std::move(writer));
+        for (std::size_t w = 0; w < writers.size(); ++w) {
+            const auto kind = static_cast<Writer::Kind>((w + static_cast<std::size_t>(n)) % Writer::Kinds);
+            Diagnostic d;
+            const SQLRETURN rc = writers[w]->work(kind, d);
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA && (d.state != "42S02" || kind == Writer::QueryOfAnotherTable))
+                failures.push_back("session " + writers[w]->number + " kind " + std::to_string(kind) + ": " + d.state + " " + d.message);
+        }
+    }
+    std::ofstream(stop).close();
+    bbtest::expectSuccess(*remaker);
+
+    for (std::size_t k = 0; k < definitions.size(); ++k) {
+        SCOPED_TRACE(definitions[k]);
+        owner.run("DROP TABLE GENERIC.Q");
+        owner.run("CREATE TABLE GENERIC.Q " + definitions[k]);
+        for (const auto& writer : writers) {
+            for (Writer::Kind kind : {Writer::PreparedInsert, Writer::Insert}) {
+                Diagnostic d;
+                if (!SQL_SUCCEEDED(writer->work(kind, d)))
+                    failures.push_back("at rest, session " + writer->number + ": " + d.state + " " + d.message);
+            }
+        }
+        std::vector<Row> expected = stored[k];
+        expected[0].push_back(std::to_string(2 * writers.size()));
+        EXPECT_EQ(owner.query("SELECT A, B, count(*) FROM GENERIC.Q GROUP BY A, B"), expected);
+    }
+    for (std::size_t i = 0; i < failures.size() && i < 20; ++i)
+        ADD_FAILURE() << failures[i];
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures";
 }
 
 } // namespace

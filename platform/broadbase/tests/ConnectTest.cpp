@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstring>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -181,15 +185,34 @@ TEST(Logon, AnUnknownUserIsRefusedAfterTheSameWorkAsAWrongPassword)
     EXPECT_GT(unknown, known / 2) << "known " << known << ", unknown " << unknown;
 }
 
+// The driver as an application loads it itself, without a driver manager.
+struct LoadedDriver {
+    LoadedDriver() : handle(::dlopen(TestServer::driverPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~LoadedDriver()
+    {
+        if (handle != nullptr)
+            ::dlclose(handle);
+    }
+    LoadedDriver(const LoadedDriver&) = delete;
+    LoadedDriver& operator=(const LoadedDriver&) = delete;
+
+    // The entry point of that name, of the type of the function given.
+    template <typename Function>
+    Function* entry(Function*, const char* name) const
+    {
+        return reinterpret_cast<Function*>(::dlsym(handle, name));
+    }
+
+    void* handle;
+};
+
 // An application may load the driver itself, without a driver manager to check its calls: the
 // driver then refuses an autocommit value other than on and off, and keeps the one it had.
 TEST(DriverAlone, RefusesAnAutocommitValueOtherThanOnOrOff)
 {
-    void* driver = ::dlopen(TestServer::driverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(driver, nullptr) << ::dlerror();
-    auto entry = [&]<typename Function>(Function*, const char* name) {
-        return reinterpret_cast<Function*>(::dlsym(driver, name));
-    };
+    LoadedDriver driver;
+    ASSERT_NE(driver.handle, nullptr) << ::dlerror();
+    auto entry = [&]<typename Function>(Function* f, const char* name) { return driver.entry(f, name); };
     const auto allocHandle = entry(&SQLAllocHandle, "SQLAllocHandle");
     const auto setEnvAttr = entry(&SQLSetEnvAttr, "SQLSetEnvAttr");
     const auto setConnectAttr = entry(&SQLSetConnectAttr, "SQLSetConnectAttr");
@@ -234,7 +257,78 @@ TEST(DriverAlone, RefusesAnAutocommitValueOtherThanOnOrOff)
     }
     freeHandle(SQL_HANDLE_DBC, dbc);
     freeHandle(SQL_HANDLE_ENV, env);
-    ::dlclose(driver);
+}
+
+// Threads of one application that use the driver at once (loaded directly, without a driver
+// manager that would order their calls): several log on together, each reading its data source
+// from the driver manager's files, and run statements while another thread sets the environment's
+// ODBC version back and forth. Every logon succeeds, and every UPDATE that changes no row answers as
+// one of the two versions has it.
+TEST(DriverAlone, ThreadsLogOnAndRunStatementsWhileTheEnvironmentChanges)
+{
+    TestServer server;
+    {
+        Connection setup;
+        setup.open(server.dataSource(), TestServer::user(), TestServer::password());
+        setup.run("CREATE TABLE GENERIC.T (A INTEGER)");
+    }
+    LoadedDriver driver;
+    ASSERT_NE(driver.handle, nullptr) << ::dlerror();
+    auto entry = [&]<typename Function>(Function* f, const char* name) { return driver.entry(f, name); };
+    const auto allocHandle = entry(&SQLAllocHandle, "SQLAllocHandle");
+    const auto setEnvAttr = entry(&SQLSetEnvAttr, "SQLSetEnvAttr");
+    const auto connect = entry(&SQLConnect, "SQLConnect");
+    const auto execDirect = entry(&SQLExecDirect, "SQLExecDirect");
+    const auto disconnect = entry(&SQLDisconnect, "SQLDisconnect");
+    const auto freeHandle = entry(&SQLFreeHandle, "SQLFreeHandle");
+    ASSERT_TRUE(allocHandle && setEnvAttr && connect && execDirect && disconnect && freeHandle);
+
+    SQLHENV env = SQL_NULL_HENV;
+    ASSERT_EQ(allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_SUCCESS);
+    auto setVersion = [&](SQLINTEGER version) {
+        return setEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(static_cast<SQLLEN>(version)), 0);
+    };
+    ASSERT_EQ(setVersion(SQL_OV_ODBC3), SQL_SUCCESS);
+
+    constexpr int Threads = 8;
+    constexpr int Statements = 200;
+    std::latch start(Threads + 1);
+    std::atomic<int> refusedLogons = 0;
+    std::atomic<int> wrongAnswers = 0;
+    std::atomic<int> working = Threads;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&] {
+            SQLHDBC dbc = SQL_NULL_HDBC;
+            allocHandle(SQL_HANDLE_DBC, env, &dbc);
+            const std::string dsn = server.dataSource(), user = TestServer::user(), password = TestServer::password();
+            start.arrive_and_wait();
+            if (!SQL_SUCCEEDED(connect(dbc, (SQLCHAR*)dsn.c_str(), SQL_NTS, (SQLCHAR*)user.c_str(), SQL_NTS,
+                                       (SQLCHAR*)password.c_str(), SQL_NTS))) {
+                ++refusedLogons;
+            } else {
+                for (int i = 0; i < Statements; ++i) {
+                    SQLHSTMT stmt = SQL_NULL_HSTMT;
+                    allocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+                    const SQLRETURN rc = execDirect(stmt, (SQLCHAR*)"UPDATE GENERIC.T SET A = 1 WHERE A = 2", SQL_NTS);
+                    if (rc != SQL_NO_DATA && rc != SQL_SUCCESS)
+                        ++wrongAnswers;
+                    freeHandle(SQL_HANDLE_STMT, stmt);
+                }
+                disconnect(dbc);
+            }
+            freeHandle(SQL_HANDLE_DBC, dbc);
+            --working;
+        });
+    }
+    start.arrive_and_wait();
+    for (int i = 0; working > 0; ++i)
+        EXPECT_EQ(setVersion(i % 2 == 0 ? SQL_OV_ODBC2 : SQL_OV_ODBC3), SQL_SUCCESS);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(refusedLogons, 0);
+    EXPECT_EQ(wrongAnswers, 0);
+    freeHandle(SQL_HANDLE_ENV, env);
 }
 
 } // namespace

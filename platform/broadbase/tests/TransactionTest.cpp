@@ -2,6 +2,7 @@
 #include "OdbcClient.h"
 #include "PendingFiles.h"
 #include "TestServer.h"
+#include "WriterProcess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@ using bbtest::Connection;
 using bbtest::Diagnostic;
 using bbtest::Row;
 using bbtest::Statement;
+using bbtest::expectSuccess;
+using bbtest::startWriter;
 using broadbase::testing::TestServer;
 
 class Transactions : public ::testing::Test {
@@ -111,6 +114,47 @@ TEST_F(Transactions, WritesOfTheConnectionGoOnWhileOneOfItsCursorsIsOpen)
     EXPECT_EQ(other.query("SELECT A FROM GENERIC.T ORDER BY A"), (std::vector<Row>{{"b"}, {"c"}, {"d"}}));
 }
 
+// SQLite drops no table while a statement of the same connection still reads (any table): the
+// answer names the connection's own open cursor, at once, and the table stays as it was.
+TEST_F(Transactions, DroppingATableWhileACursorOfTheConnectionIsOpenSaysSo)
+{
+    db.run("INSERT INTO GENERIC.T VALUES ('a')");
+    db.run("INSERT INTO GENERIC.T VALUES ('b')");
+    db.run("CREATE TABLE GENERIC.U (B INTEGER)");
+    db.run("INSERT INTO GENERIC.U VALUES (1)");
+    struct Case {
+        const char* what;
+        const char* cursor;
+        bool autocommit;
+        std::size_t left; // rows the cursor still reads after its first
+    };
+    const Case cases[] = {
+        {"a cursor on the table", "SELECT A FROM GENERIC.T", true, 1},
+        {"a cursor on another table", "SELECT B FROM GENERIC.U", true, 0},
+        {"a cursor on the table, in a transaction", "SELECT A FROM GENERIC.T", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.setAutocommit(c.autocommit);
+        Statement reader(db);
+        reader.check(SQLExecDirect(reader.h, (SQLCHAR*)c.cursor, SQL_NTS), "query");
+        reader.check(SQLFetch(reader.h), "fetch");
+
+        Diagnostic d;
+        EXPECT_EQ(db.exec("DROP TABLE GENERIC.T", &d), SQL_ERROR);
+        EXPECT_EQ(d.state, "24000");
+        EXPECT_EQ(d.message, "[Broadbase][ODBC Broadbase Driver][Broadbase Server]Invalid cursor state: a cursor of "
+                             "this connection is open, and no table is dropped while it reads; close the cursor first");
+        EXPECT_EQ(reader.rows().size(), c.left); // the cursor reads on
+        if (!c.autocommit) {
+            EXPECT_EQ(db.commit(), SQL_SUCCESS);
+        }
+        EXPECT_EQ(rows(), (std::vector<Row>{{"a"}, {"b"}}));
+    }
+    db.setAutocommit(true);
+    db.run("DROP TABLE GENERIC.U"); // the cursors are closed
+}
+
 TEST_F(Transactions, ADataFileOfARolledBackTransactionIsRemoved)
 {
     const std::filesystem::path file = server.folder() / "data" / "QVYXVYX11.BBD";
@@ -158,25 +202,6 @@ TEST_F(Transactions, AReadingTransactionLeavesWritersFreeAndMustRetryIfItWritesL
     db.run("INSERT INTO GENERIC.T VALUES ('a')");
     EXPECT_EQ(db.commit(), SQL_SUCCESS);
     EXPECT_EQ(rows(), (std::vector<Row>{{"a"}, {"b"}}));
-}
-
-// A client process of the tests (BroadbaseWriter) with the test server's data source and logon.
-std::unique_ptr<QProcess> startWriter(const TestServer& server, const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(BROADBASE_WRITER_PATH, QStringList{QString::fromStdString(server.dataSource()),
-                                                      QString::fromStdString(TestServer::user()),
-                                                      QString::fromStdString(TestServer::password())}
-                                              + arguments);
-    return process;
-}
-
-void expectSuccess(QProcess& process)
-{
-    ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST(Processes, TwoWritingAtOnceLoseNothing)

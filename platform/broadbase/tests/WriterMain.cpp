@@ -9,6 +9,9 @@
 //       Every transaction must succeed at its first try.
 //   BroadbaseWriter DSN USER PASSWORD --crash STATEMENT
 //       runs the statement with autocommit off and dies before the commit, as a crash would end it
+//   BroadbaseWriter DSN USER PASSWORD --remake TABLE STOP_FILE COLUMNS...
+//       drops the table and makes it anew with each list of columns in turn ("(A INTEGER, ...)"), over
+//       and over, until STOP_FILE is there; STOP_FILE.started appears after the first round
 #include "OdbcClient.h"
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,21 @@ void writeInBatches(bbtest::Connection& db, const std::string& tag, int count, i
     }
 }
 
+// Another session's schema changes, made as fast as they go.
+int remakeTable(bbtest::Connection& db, const std::string& table, const std::filesystem::path& stop,
+                const std::vector<std::string>& definitions)
+{
+    long rounds = 0;
+    for (; !std::filesystem::exists(stop); ++rounds) {
+        db.run("DROP TABLE " + table);
+        db.run("CREATE TABLE " + table + " " + definitions[static_cast<std::size_t>(rounds) % definitions.size()]);
+        if (rounds == 0)
+            std::ofstream(stop.string() + ".started").close();
+    }
+    std::cout << table << " made anew " << rounds << " times" << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,9 +97,20 @@ int main(int argc, char** argv)
         }
         return 1;
     }
+    if (argc >= 8 && std::string(argv[4]) == "--remake") {
+        try {
+            bbtest::Connection db;
+            db.open(argv[1], argv[2], argv[3]);
+            return remakeTable(db, argv[5], argv[6], std::vector<std::string>(argv + 7, argv + argc));
+        } catch (const std::exception& e) {
+            std::cerr << "remaking " << argv[5] << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (argc != 6 && argc != 8) {
         std::cerr << "usage: BroadbaseWriter DSN USER PASSWORD TAG COUNT [BATCH START_FOLDER]\n"
-                     "       BroadbaseWriter DSN USER PASSWORD --crash STATEMENT\n";
+                     "       BroadbaseWriter DSN USER PASSWORD --crash STATEMENT\n"
+                     "       BroadbaseWriter DSN USER PASSWORD --remake TABLE STOP_FILE COLUMNS...\n";
         return 2;
     }
     const std::string tag = argv[4];

@@ -4,24 +4,32 @@
 #include "ColumnTypes.h"
 #include "Database.h"
 #include "Translator.h"
+#include "broadbase/Names.h"
 
 #include <unordered_map>
 
 namespace broadbase {
 
-// The columns of the tables a session has named, by the definition they were read from: reading
-// them from the storage costs more than the one-row INSERT they serve, and a table that changes
-// has a new definition.
+// The columns of the tables a session has named, by storage name in upper case: reading them from
+// the storage costs more than the one-row INSERT they serve. They hold for one schema version of
+// the storage; any table made, dropped or changed since (by any session or process) makes them
+// read anew.
 struct TableColumnCache {
+    long long schemaVersion = -1;
     std::unordered_map<std::string, std::vector<sql::StoredColumn>> tables;
 };
 
-// The translator's view of a session's catalogue.
+// The translator's view of a session's catalogue, read in one snapshot of the storage: the tables
+// it names, their columns and the statement compiled from them are of one instant.
 class CatalogNames : public sql::NameLookup {
 public:
-    CatalogNames(storage::Database& db, std::string defaultSchema, TableColumnCache& columns)
-        : db_(db), defaultSchema_(std::move(defaultSchema)), columns_(columns)
+    CatalogNames(storage::Snapshot& snapshot, std::string defaultSchema, TableColumnCache& columns)
+        : db_(snapshot.database()), defaultSchema_(std::move(defaultSchema)), columns_(columns)
     {
+        if (columns_.schemaVersion != snapshot.schemaVersion()) {
+            columns_.tables.clear();
+            columns_.schemaVersion = snapshot.schemaVersion();
+        }
     }
 
     std::optional<std::string> schemaName(std::string_view name) override
@@ -32,18 +40,14 @@ public:
     std::string defaultSchema() override { return defaultSchema_; }
     std::vector<sql::StoredColumn> tableColumns(std::string_view storageName) override
     {
-        std::string definition;
-        {
-            storage::Query query(db_, "SELECT sql FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE");
-            query.bind(1, storageName);
-            if (!query.step())
-                return {};
-            definition = query.text(0);
-        }
-        auto [kept, added] = columns_.tables.try_emplace(definition);
-        if (!added)
+        std::string key(storageName);
+        for (char& c : key)
+            c = upperAscii(c);
+        if (const auto kept = columns_.tables.find(key); kept != columns_.tables.end())
             return kept->second;
-        storage::Query query(db_, "SELECT name, type FROM pragma_table_info(?)");
+        std::vector<sql::StoredColumn> columns;
+        storage::Query query(db_, "SELECT p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                                  "WHERE m.type IN ('table', 'view') AND m.name = ? COLLATE NOCASE ORDER BY p.cid");
         query.bind(1, storageName);
         while (query.step()) {
             sql::StoredColumn column{query.text(0)};
@@ -54,9 +58,9 @@ public:
                 column.precision = static_cast<int>(type.length);
                 column.scale = type.scale;
             }
-            kept->second.push_back(std::move(column));
+            columns.push_back(std::move(column));
         }
-        return kept->second;
+        return columns_.tables.emplace(std::move(key), std::move(columns)).first->second;
     }
 
     std::optional<int> resultColumns(std::string_view storageQuery) override

@@ -282,11 +282,12 @@ Query::~Query()
 {
     if (kept_ == nullptr) {
         sqlite3_finalize(stmt_);
-        return;
+    } else {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        kept_->inUse = false;
     }
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-    kept_->inUse = false;
+    snapshot_.reset(); // after the statement: the snapshot's end must not find it still reading
 }
 
 Query& Query::bind(int index, std::string_view text)
@@ -304,6 +305,17 @@ Query& Query::bind(int index, long long value)
 bool Query::step()
 {
     int rc = db_.step(stmt_);
+    if (rc == SQLITE_SCHEMA && !snapshot_ && sqlite3_stmt_readonly(stmt_) != 0
+        && sqlite3_get_autocommit(db_.handle()) != 0 && sqlite3_txn_state(db_.handle(), nullptr) == SQLITE_TXN_NONE) {
+        // Another session changed the tables each time the storage compiled the statement anew,
+        // for the compiling and the run that checks it each read the storage at an instant of
+        // their own. Within one snapshot the tables hold still: nothing of the statement ran yet.
+        // (The server's own writes run in transactions that hold the write lock: no one changes
+        // the tables under them.)
+        sqlite3_reset(stmt_);
+        snapshot_ = std::make_unique<Snapshot>(db_);
+        rc = db_.step(stmt_);
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -330,6 +342,45 @@ std::string Query::text(int column) const
 long long Query::integer(int column) const
 {
     return sqlite3_column_int64(stmt_, column);
+}
+
+Snapshot::Snapshot(Database& db)
+    : db_(db), own_(sqlite3_get_autocommit(db.handle()) != 0
+                    && sqlite3_txn_state(db.handle(), nullptr) == SQLITE_TXN_NONE)
+{
+    if (own_)
+        Query(db_, "BEGIN").run();
+    try {
+        // The first read begins the snapshot; a statement that reads a table (here the pragma's
+        // eponymous table) also makes the storage compare its copy of the table definitions with
+        // the snapshot's and read them anew when they differ, so that what is compiled from now
+        // on is compiled against the tables of this instant.
+        Query version(db_, "SELECT schema_version FROM pragma_schema_version");
+        version.step();
+        schemaVersion_ = version.integer(0);
+    } catch (...) {
+        end();
+        throw;
+    }
+}
+
+Snapshot::~Snapshot()
+{
+    end();
+}
+
+void Snapshot::end()
+{
+    if (!own_)
+        return;
+    own_ = false;
+    // It only read: a rollback loses nothing where the commit fails.
+    try {
+        Query(db_, "COMMIT").run();
+    } catch (const ServerError&) {
+        Database::Internal internal(db_);
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 } // namespace broadbase::storage

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,7 @@ public:
 
     sqlite3* handle() const { return db_; }
     void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeoutMs_; }
     // Steps a statement. One that writes while the connection holds a read snapshot cannot use the
     // storage's own waiting (two such sessions would wait for each other): it tries again until the
     // busy time-out has passed, so that it too waits its turn for the write lock.
@@ -88,6 +90,8 @@ private:
     bool translationStale_ = false;
 };
 
+class Snapshot;
+
 // A statement of the server's own on the catalogue, prepared and run inside an Internal scope.
 class Query {
 public:
@@ -110,6 +114,32 @@ private:
     Database::Internal internal_;
     sqlite3_stmt* stmt_ = nullptr;
     Database::Prepared* kept_ = nullptr; // the connection's prepared statement in use, if stmt_ is one
+    std::unique_ptr<Snapshot> snapshot_;   // held while the query's rows are read, when it needed one
+};
+
+// The storage as it is at one instant. While one is alive, the connection's statements read one
+// state of the tables and the catalogue, and the storage compiles them against the table
+// definitions of that state: another session or process that makes a table anew meanwhile changes
+// nothing of what they see. Outside a transaction it begins one that only reads, and ends it with
+// its life; inside one (the client's, or a statement's that is still being read) it adds nothing.
+class Snapshot {
+public:
+    explicit Snapshot(Database& db);
+    ~Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    Database& database() const { return db_; }
+    // The storage's schema version in this state: it changes whenever any table or view is made,
+    // dropped or changed.
+    long long schemaVersion() const { return schemaVersion_; }
+
+private:
+    void end();
+
+    Database& db_;
+    bool own_ = false;
+    long long schemaVersion_ = 0;
 };
 
 } // namespace broadbase::storage

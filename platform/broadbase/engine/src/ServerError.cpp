@@ -26,6 +26,7 @@ const char* sqlStateOf(Failure failure) noexcept
     case Failure::Busy: return "HYT00";
     case Failure::Serialization: return "40001";
     case Failure::TransactionState: return "25000";
+    case Failure::CursorOpen: return "24000";
     case Failure::TablespaceNotFound:
     case Failure::DataFileExists:
     case Failure::DataFileNotCreated:
@@ -61,6 +62,7 @@ int nativeErrorOf(Failure failure) noexcept
     case Failure::Busy: return 5001;
     case Failure::Serialization: return 5003;
     case Failure::TransactionState: return 5002;
+    case Failure::CursorOpen: return 5004;
     case Failure::General: return 9000;
     }
     return 9000;

@@ -9,6 +9,7 @@
 #include "broadbase/ServerError.h"
 #include "broadbase/Session.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace broadbase {
@@ -43,7 +44,10 @@ Statement::Statement(Session& session, std::string_view text) : session_(&sessio
 void Statement::translate()
 {
     storage::Database& db = session_->db();
-    CatalogNames names(db, session_->defaultSchema_, *session_->columns_);
+    // The catalogue's look-ups, the compiling and the description are of one state of the tables,
+    // whatever other sessions change meanwhile.
+    storage::Snapshot snapshot(db);
+    CatalogNames names(snapshot, session_->defaultSchema_, *session_->columns_);
     auto translation = std::make_unique<sql::Translation>(sql::translate(text_, names));
     sqlite3_stmt* prepared = nullptr;
     if (runsInStorage(translation->kind)) {
@@ -77,18 +81,30 @@ int Statement::stepAtStart()
         storage::Database::SchemaChange schemaChange(db, changesSchema(translation_->kind));
         return db.step(stmt_);
     }
-    // as often as the storage itself would compile a statement again before it gives up
-    constexpr int MaxTranslations = 50;
-    for (int translations = 0;; ++translations) {
+    // Other sessions' changes of the tables are waited out as their locks are: the statement is
+    // translated again as long as the time-out allows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(db.busyTimeout());
+    for (;;) {
         bool stale = false;
         int rc;
         {
             storage::Database::SchemaChange schemaChange(db, changesSchema(translation_->kind));
             rc = db.stepTranslated(stmt_, stale);
         }
-        if (!stale || translations == MaxTranslations)
+        // SQLITE_SCHEMA: the tables changed again each time the storage compiled the statement
+        // anew to check it. Either way nothing of it ran.
+        if (!stale && rc != SQLITE_SCHEMA)
             return rc;
         sqlite3_reset(stmt_);
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw ServerError(Failure::Busy, "Timeout expired: other sessions kept changing the tables that the "
+                                             "statement names");
+        {
+            // The changed definitions are read before the snapshot of the new translation begins,
+            // so that it holds for as short a time as it can and the next run most likely finds
+            // the tables as they were translated.
+            storage::Snapshot reading(db);
+        }
         translate();
     }
 }
@@ -206,7 +222,7 @@ void Statement::changeAsOne()
     session_->changeCatalog([&] {
         const int rc = stepAtStart();
         if (rc != SQLITE_DONE) {
-            ServerError error = db.lastError(rc);
+            ServerError error = failureOf(rc);
             sqlite3_reset(stmt_);
             throw error;
         }
@@ -343,10 +359,20 @@ void Statement::execute()
         sqlite3_reset(stmt_);
         return;
     }
-    ServerError error = session_->db().lastError(rc);
+    ServerError error = failureOf(rc);
     sqlite3_reset(stmt_);
     session_->afterFailure();
     throw error;
+}
+
+ServerError Statement::failureOf(int rc) const
+{
+    // The storage drops no table while any statement of the same connection reads: what holds the
+    // table is then this connection's own open cursor, not another session's lock.
+    if (translation_->kind == sql::StatementKind::DropTable && (rc & 0xFF) == SQLITE_LOCKED)
+        return ServerError(Failure::CursorOpen, "Invalid cursor state: a cursor of this connection is open, and no "
+                                                "table is dropped while it reads; close the cursor first");
+    return session_->db().lastError(rc);
 }
 
 int Statement::columnCount() const

@@ -37,6 +37,7 @@ enum class Failure {
     Busy,               // HYT00
     Serialization,      // 40001
     TransactionState,   // 25000
+    CursorOpen,         // 24000
     General,            // HY000
 };
 

@@ -11,6 +11,7 @@ struct sqlite3_stmt;
 namespace broadbase {
 
 class Session;
+class ServerError;
 namespace sql {
 struct Translation;
 }
@@ -108,6 +109,8 @@ private:
     // Steps the statement at the start of a run; translates it again first when the tables changed
     // since it was translated, so that it runs as a statement prepared now would.
     int stepAtStart();
+    // The failure to report for a step's result code.
+    ServerError failureOf(int rc) const;
     void describe();
     // Expressions take the type of their first value in each run.
     void describeExpressions();
