@@ -8,6 +8,7 @@
 #include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
@@ -126,6 +127,23 @@ std::optional<QStringList> folderNames(QStringView folder)
     for (const QByteArray& name : names)
         decoded.append(decodeNativeName(name));
     return decoded;
+}
+
+bool nativeNameExists(QStringView name)
+{
+    struct stat status {};
+    return ::lstat(encodeNativeName(name).constData(), &status) == 0;
+}
+
+bool isNativeFolder(QStringView name)
+{
+    struct stat status {};
+    return ::stat(encodeNativeName(name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool removeNativeFile(QStringView name)
+{
+    return ::unlink(encodeNativeName(name).constData()) == 0;
 }
 
 bool NativeFile::open(OpenMode mode)

@@ -28,6 +28,13 @@ bool isUtf8Name(QStringView name);
 // their bytes; nothing when the folder cannot be read (errno says why).
 std::optional<QStringList> folderNames(QStringView folder);
 
+// What the system holds under a name read with decodeNativeName, asked by the name's bytes: whether
+// anything is there, whether it is a folder, and removing a file of that name (false, errno set,
+// where it is not removed).
+bool nativeNameExists(QStringView name);
+bool isNativeFolder(QStringView name);
+bool removeNativeFile(QStringView name);
+
 // A file opened by the bytes of its name: a name read with decodeNativeName opens the file those
 // bytes name. Opening works as QFile's does (a file that is made gets the permissions 0666 less the
 // umask; a failure gives the system's text in errorString()); the rest is QFile's own.

@@ -3,11 +3,10 @@
 #include "cubereports/PageFile.h"
 #include "host/Desktop.h"
 #include "host/Environment.h"
+#include "host/NativeNames.h"
 #include "olap/OlapStore.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -36,23 +35,26 @@ quint16 nextUniqueNumber()
 
 bool MakeTempReportName(QString& reportFileName)
 {
-    const QDir folder(host::tempFolder());
-    if (!folder.exists())
+    // The folder and the names in it are reached by their bytes, so that a temporary folder whose
+    // name is not UTF-8 serves as any other.
+    const QString folder = host::tempFolder();
+    if (!host::isNativeFolder(folder))
         return false;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
         const QString stem = QStringLiteral("VYX%1.").arg(nextUniqueNumber(), 4, 16, QLatin1Char('0')).toUpper();
-        const QString tmpName = folder.filePath(stem + TmpExtension);
-        const QString pageName = folder.filePath(stem + PageExtension);
-        QFile tmp(tmpName);
+        const QString tmpName = prefix + stem + TmpExtension;
+        const QString pageName = prefix + stem + PageExtension;
+        host::NativeFile tmp(tmpName);
         if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(tmpName))
+            if (host::nativeNameExists(tmpName))
                 continue;  // taken: try the next number
             return false;  // the folder cannot be written
         }
         tmp.close();
-        if (QFileInfo::exists(pageName)) {
+        if (host::nativeNameExists(pageName)) {
             // An old page of that name is still there; leave it alone and take another name.
-            QFile::remove(tmpName);
+            host::removeNativeFile(tmpName);
             continue;
         }
         reportFileName = pageName;
@@ -78,10 +80,10 @@ bool OpenInBrowser(const QString& fileName, const std::function<void()>& failed)
 
 bool DeleteTempReport(const QString& htmlFileName)
 {
-    if (!QFile::remove(htmlFileName))
+    if (!host::removeNativeFile(htmlFileName))
         return false;
     const QString twin = htmlFileName.left(htmlFileName.size() - PageExtension.size()) + TmpExtension;
-    return QFile::remove(twin);
+    return host::removeNativeFile(twin);
 }
 
 QString ProcessedText(std::int32_t processState)

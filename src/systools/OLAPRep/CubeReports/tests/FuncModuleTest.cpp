@@ -1,5 +1,9 @@
 #include "ReportFixture.h"
 
+#include "BytesFolder.h"
+#include "NameKinds.h"
+#include "host/NativeNames.h"
+
 #include "cubereports/FuncModule.h"
 #include "cubereports/RegionalText.h"
 #include "olap/OlapError.h"
@@ -225,6 +229,27 @@ TEST_F(TempFolder, DeletingAPageThatIsGoneFailsAndLeavesTheTwin)
     ASSERT_TRUE(MakeTempReportName(page));
     EXPECT_FALSE(DeleteTempReport(page));
     EXPECT_EQ(files().size(), 1);
+}
+
+// A temporary folder named by any bytes serves the pages: the name is made, the page written and
+// read back, and both files removed, all in that folder.
+TEST(TempFolderNames, AFolderOfAnyNameServesThePages)
+{
+    for (const auto& kind : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind.kind);
+        host::testsupport::BytesFolder files;
+        const QByteArray folder = files.makeFolder(kind.bytes);
+        ScopedEnv temp("TEMP", folder);
+        QString page;
+        ASSERT_TRUE(MakeTempReportName(page));
+        const QByteArray pageBytes = host::encodeNativeName(page);
+        ASSERT_TRUE(pageBytes.startsWith(folder + '/')) << pageBytes.toStdString();
+        const QByteArray pageName = kind.bytes + pageBytes.mid(folder.size());
+        AppendLine(page, QStringLiteral("<html>"));
+        EXPECT_EQ(files.read(pageName), QByteArray("<html>\r\n"));
+        EXPECT_TRUE(DeleteTempReport(page));
+        EXPECT_EQ(host::testsupport::namesIn(folder), QList<QByteArray>{});
+    }
 }
 
 TEST(Browser, OpensThroughTheDesktop)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "host/NativeNames.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -48,7 +49,7 @@ private:
     bool writeCollected();
 
     QString fileName_;
-    QFile file_;
+    host::NativeFile file_;  // reached by the bytes of its name
     // The bytes not yet in the file: lines collected, and what a failed write left.
     QByteArray collected_;
     // The size of collected_ at which the next piece is written.
