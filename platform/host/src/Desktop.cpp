@@ -3,8 +3,6 @@
 #include "host/Environment.h"
 #include "host/Process.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace host {
 
@@ -37,29 +35,15 @@ bool DesktopService::openInTextViewer(const QString& path, const std::function<v
 
 bool SystemDesktop::launchDocument(const QString& path, std::function<void()> failedLater)
 {
-    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (launcher.isEmpty())
-        return false;
-    // The launcher may run as long as the program it starts (where the desktop has no service of
-    // its own, it waits for it): it keeps the program's own output channels, and the object that
-    // awaits its end has no owner, so that a program that ends first leaves it running.
-    auto* process = new QProcess;
-    process->setProgram(launcher);
-    process->setArguments({path});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, failedLater = std::move(failedLater)](int exitCode, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         if ((status != QProcess::NormalExit || exitCode != 0) && failedLater)
-                             failedLater();
-                     });
-    process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return false;
-    }
-    return true;
+    // The launcher, looked for along PATH, may run as long as the program it starts (where the
+    // desktop has no service of its own, it waits for it): it keeps the program's own output
+    // channels, and its end is awaited through the window's events, at no cost while it runs.
+    return startAndTellEnd(QStringLiteral("xdg-open"), {path},
+                           [failedLater = std::move(failedLater)](const RunResult& ended) {
+                               if (!ended.succeeded() && failedLater)
+                                   failedLater();
+                           })
+        .started;
 }
 
 bool SystemDesktop::launchTextViewer(const QString& path, std::function<void()> failedLater)

@@ -4,8 +4,12 @@
 #include "host/SystemError.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -26,10 +30,10 @@ namespace {
 // or hand it other arguments, where a name holds a byte that is not UTF-8.
 class Start {
 public:
-    // outputFile: nothing keeps the caller's standard output and error, an empty name drops them.
-    Start(const QString& program, const QStringList& arguments, const std::optional<QString>& outputFile,
-          const QString& workingFolder)
+    Start(const QString& program, const QStringList& arguments, const ProgramChannels& channels)
     {
+        const std::optional<QString>& outputFile = channels.outputFile;
+        const QString& workingFolder = channels.workingFolder;
         words_.append(encodeNativeName(program));
         for (const QString& argument : arguments)
             words_.append(encodeNativeName(argument));
@@ -50,7 +54,11 @@ public:
         ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
         ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-        ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (!channels.input) {
+            ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        } else if (!fillInput(*channels.input)) {
+            return;
+        }
         if (outputFile) {
             // Opened here, so that a file that cannot be written is told from a program that cannot
             // be started, and named as the caller's folder names it.
@@ -75,6 +83,8 @@ public:
 
     ~Start()
     {
+        if (input_ >= 0)
+            ::close(input_);
         if (output_ >= 0)
             ::close(output_);
         ::posix_spawnattr_destroy(&attributes_);
@@ -99,9 +109,42 @@ public:
     }
 
 private:
+    // The input is in the pipe, and its writing end closed, before the program starts: the program
+    // reads it and then its end, and this process never waits for the program to read.
+    bool fillInput(const QByteArray& input)
+    {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            error_ = spawnError(errno);
+            return false;
+        }
+        input_ = pipe[0];
+        if (input.size() > ::fcntl(pipe[1], F_GETPIPE_SZ))
+            ::fcntl(pipe[1], F_SETPIPE_SZ, int(std::min<qsizetype>(input.size(), INT_MAX)));
+        qsizetype done = 0;
+        while (done < input.size()) {
+            const ssize_t written = ::write(pipe[1], input.constData() + done, std::size_t(input.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                const int error = errno;
+                ::close(pipe[1]);
+                error_ = spawnError(error == EAGAIN ? EFBIG : error);
+                return false;
+            }
+            done += written;
+        }
+        ::close(pipe[1]);
+        // The reading end loses its non-blocking state, which the program would otherwise inherit.
+        ::fcntl(input_, F_SETFL, ::fcntl(input_, F_GETFL) & ~O_NONBLOCK);
+        ::posix_spawn_file_actions_adddup2(&actions_, input_, STDIN_FILENO);
+        return true;
+    }
+
     QList<QByteArray> words_;
     std::vector<char*> argv_;
     QByteArray folder_;
+    int input_ = -1;
     int output_ = -1;
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
@@ -136,7 +179,7 @@ bool waitFor(pid_t child, int pidFd, int milliseconds, int& status)
     if (pidFd >= 0) {
         pollfd end{pidFd, POLLIN, 0};
         ::poll(&end, 1, milliseconds);
-    } else {
+    } else if (milliseconds > 0) {
         ::usleep(useconds_t(milliseconds) * 1000);
     }
     return false;
@@ -147,7 +190,7 @@ bool waitFor(pid_t child, int pidFd, int milliseconds, int& status)
 StartResult startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
 {
     StartResult result;
-    const Start start(program, arguments, std::nullopt, workingFolder);
+    const Start start(program, arguments, ProgramChannels{std::nullopt, std::nullopt, workingFolder});
     // The program is started by a process of its own that ends at once: it is nobody's child to wait for.
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
@@ -184,32 +227,139 @@ StartResult startProgram(const QString& program, const QStringList& arguments, c
     return result;
 }
 
-RunResult runAndWait(const QString& program, const QStringList& arguments, const QString& outputFile,
-                     const QString& workingFolder)
+struct Program::Watch {
+    std::function<void(const RunResult&)> done;
+    // Deleted through the event loop: the Program may go from within its signal.
+    QObject* signal = nullptr;
+
+    // No more signals: the descriptor of an ended process stays readable.
+    void quiet() const
+    {
+        signal->disconnect();
+        if (auto* notifier = qobject_cast<QSocketNotifier*>(signal))
+            notifier->setEnabled(false);
+        else if (auto* timer = qobject_cast<QTimer*>(signal))
+            timer->stop();
+    }
+};
+
+Program::Program(const QString& program, const QStringList& arguments, const ProgramChannels& channels)
+    : program_(program)
 {
-    RunResult result;
-    const Start start(program, arguments, outputFile, workingFolder);
+    const Start start(program, arguments, channels);
     if (!start.ready()) {
-        result.error = start.error();
-        return result;
+        result_.error = start.error();
+        ended_ = true;
+        return;
     }
     pid_t child = 0;
     if (const int error = start.spawn(child); error != 0) {
-        result.error = start.spawnError(error);
+        result_.error = start.spawnError(error);
+        ended_ = true;
+        return;
+    }
+    result_.started = true;
+    processId_ = child;
+    // The child's end makes this descriptor readable: the wait wakes at once, and a program awaited
+    // through the events costs nothing while it runs.
+    pidFd_ = int(::syscall(SYS_pidfd_open, child, 0));
+}
+
+Program::~Program()
+{
+    if (watch_ && watch_->signal) {
+        watch_->quiet();
+        watch_->signal->deleteLater();
+    }
+    if (pidFd_ >= 0)
+        ::close(pidFd_);
+}
+
+void Program::settle(int status)
+{
+    ended_ = true;
+    result_.crashed = !WIFEXITED(status);
+    result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (result_.crashed)
+        result_.error = QStringLiteral("%1 ended by signal %2").arg(program_).arg(WTERMSIG(status));
+}
+
+bool Program::ended()
+{
+    if (!ended_) {
+        int status = 0;
+        if (waitFor(pid_t(processId_), -1, 0, status))
+            settle(status);
+    }
+    return ended_;
+}
+
+const RunResult& Program::wait()
+{
+    int status = 0;
+    while (!ended_) {
+        if (waitFor(pid_t(processId_), pidFd_, 100, status))
+            settle(status);
+        else
+            QCoreApplication::processEvents();
+    }
+    return result_;
+}
+
+void Program::whenEnded(std::function<void(const RunResult&)> done)
+{
+    if (ended()) {
+        done(result_);
+        return;
+    }
+    watch_ = std::make_unique<Watch>();
+    watch_->done = std::move(done);
+    const auto look = [this] {
+        if (!ended())
+            return;
+        // Taken first: `done` may delete this Program, and with it the watch.
+        const auto done = std::move(watch_->done);
+        watch_->quiet();
+        const RunResult result = result_;
+        done(result);
+    };
+    if (pidFd_ >= 0) {
+        auto* notifier = new QSocketNotifier(pidFd_, QSocketNotifier::Read);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, look);
+        watch_->signal = notifier;
+    } else {
+        // Only where the system gives no descriptor for a process's end.
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, look);
+        timer->start(100);
+        watch_->signal = timer;
+    }
+}
+
+RunResult runAndWait(const QString& program, const QStringList& arguments, const QString& outputFile,
+                     const QString& workingFolder)
+{
+    Program run(program, arguments, ProgramChannels{outputFile, std::nullopt, workingFolder});
+    return run.wait();
+}
+
+StartResult startAndTellEnd(const QString& program, const QStringList& arguments,
+                            std::function<void(const RunResult&)> ended)
+{
+    auto* run = new Program(program, arguments, ProgramChannels{std::nullopt, std::nullopt, QString()});
+    StartResult result;
+    result.started = run->result().started;
+    result.processId = run->processId();
+    result.error = run->result().error;
+    if (!result.started) {
+        delete run;
         return result;
     }
-    result.started = true;
-    // The end of the child wakes the wait at once; without that, a look every 100 milliseconds.
-    const int pidFd = int(::syscall(SYS_pidfd_open, child, 0));
-    int status = 0;
-    while (!waitFor(child, pidFd, 100, status))
-        QCoreApplication::processEvents();
-    if (pidFd >= 0)
-        ::close(pidFd);
-    result.crashed = !WIFEXITED(status);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (result.crashed)
-        result.error = QStringLiteral("%1 ended by signal %2").arg(program).arg(WTERMSIG(status));
+    run->whenEnded([run, ended = std::move(ended)](const RunResult& outcome) {
+        delete run;
+        if (ended)
+            ended(outcome);
+    });
     return result;
 }
 

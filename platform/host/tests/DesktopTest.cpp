@@ -1,6 +1,10 @@
 // The desktop's launcher: started by path, its end awaited without blocking, its failure reported.
 #include "host/Desktop.h"
 
+#include "NameKinds.h"
+
+#include "host/NativeNames.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,8 +25,10 @@ public:
         const QString path = QDir(dir_.path()).filePath(QStringLiteral("xdg-open"));
         QFile script(path);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write("#!/bin/sh\nprintf '%s' \"$*\" > '" + QFile::encodeName(noted) + "'\nexit " +
-                     QByteArray::number(status) + "\n");
+        // Written whole under another name first, so that a note that is there is complete.
+        const QByteArray note = QFile::encodeName(noted);
+        script.write("#!/bin/sh\nprintf '%s' \"$*\" > '" + note + ".part'\n/bin/mv '" + note + ".part' '" + note +
+                     "'\nexit " + QByteArray::number(status) + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -75,4 +81,23 @@ TEST(Desktop, ALauncherThatStartsAndThenFailsIsToldLater)
     // The launcher is given the file's path as its one argument.
     EXPECT_EQ(contents(openedNote), QFile::encodeName(page));
     EXPECT_EQ(contents(failedNote), QFile::encodeName(page));
+}
+
+// The launcher is handed the document's path as its bytes, whatever they are.
+TEST(Desktop, TheLauncherIsGivenThePathsBytes)
+{
+    LauncherFolder folder;
+    const QString note = QDir(folder.path()).filePath(QStringLiteral("noted"));
+    folder.writeLauncher(0, note);
+    host::SystemDesktop desktop;
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        QFile::remove(note);
+        const QByteArray page = QFile::encodeName(folder.path()) + "/" + bytes;
+        int failures = 0;
+        EXPECT_TRUE(desktop.openDocument(host::decodeNativeName(page), [&failures] { ++failures; }));
+        ASSERT_TRUE(runEventsUntil([&] { return QFile::exists(note); }));
+        EXPECT_EQ(contents(note).toHex(' ').toStdString(), page.toHex(' ').toStdString());
+        EXPECT_EQ(failures, 0);
+    }
 }

@@ -1,8 +1,6 @@
 #include "ExecTask.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QThread>
+#include "host/Process.h"
 
 #include <map>
 #include <memory>
@@ -12,7 +10,7 @@ namespace {
 // The processes started and not yet seen to end, by handle. Handles count up from 1 and are never
 // reused while the program runs, so a stale handle can never name another process.
 struct Children {
-    std::map<ProcessHandle, std::unique_ptr<QProcess>> running;
+    std::map<ProcessHandle, std::unique_ptr<host::Program>> running;
     ProcessHandle lastHandle = 0;
 };
 
@@ -22,6 +20,17 @@ Children& children()
     return instance;
 }
 
+host::ProgramChannels channels(const QString& outputFile, const QString& workingFolder,
+                               const std::optional<QByteArray>& input)
+{
+    return host::ProgramChannels{outputFile, input, workingFolder};
+}
+
+int exitCodeOf(const host::RunResult& result)
+{
+    return result.started && !result.crashed ? result.exitCode : -1;
+}
+
 } // namespace
 
 ProcessHandle StartHidden(const QString& program, const QStringList& arguments, const QString& outputFile,
@@ -29,22 +38,10 @@ ProcessHandle StartHidden(const QString& program, const QStringList& arguments, 
 {
     if (program.isEmpty())
         return 0;
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    if (!input)
-        process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(outputFile.isEmpty() ? QProcess::nullDevice() : outputFile);
-    if (!workingFolder.isEmpty())
-        process->setWorkingDirectory(workingFolder);
-    process->start(program, arguments);
-    if (!process->waitForStarted(-1))
+    auto process =
+        std::make_unique<host::Program>(program, arguments, channels(outputFile, workingFolder, input));
+    if (!process->result().started)
         return 0;
-    if (input) {
-        // Handed over at once: a program that reads its input to the end waits for the close.
-        process->write(*input);
-        process->waitForBytesWritten(-1);
-        process->closeWriteChannel();
-    }
     Children& all = children();
     const ProcessHandle handle = ++all.lastHandle;
     all.running.emplace(handle, std::move(process));
@@ -63,11 +60,11 @@ bool IsRunning(ProcessHandle& handle, int* exitCode)
             *exitCode = -1;
         return false;
     }
-    QProcess& process = *found->second;
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(0))
+    host::Program& process = *found->second;
+    if (!process.ended())
         return true;
     if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *exitCode = exitCodeOf(process.result());
     all.running.erase(found);
     handle = 0;
     return false;
@@ -76,12 +73,9 @@ bool IsRunning(ProcessHandle& handle, int* exitCode)
 HiddenRunResult RunHidden(const QString& program, const QStringList& arguments, const QString& outputFile,
                           const QString& workingFolder, const std::optional<QByteArray>& input)
 {
-    HiddenRunResult result;
-    ProcessHandle handle = StartHidden(program, arguments, outputFile, workingFolder, input);
-    result.started = handle != 0;
-    while (IsRunning(handle, &result.exitCode)) {
-        QCoreApplication::processEvents();
-        QThread::msleep(100);
-    }
-    return result;
+    if (program.isEmpty())
+        return {};
+    host::Program process(program, arguments, channels(outputFile, workingFolder, input));
+    const host::RunResult& run = process.wait();
+    return HiddenRunResult{run.started, exitCodeOf(run)};
 }

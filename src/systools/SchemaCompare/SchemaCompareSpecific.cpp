@@ -7,10 +7,11 @@
 #include "Resources.h"
 
 #include "host/Error.h"
+#include "host/FileReplacement.h"
+#include "host/NativeNames.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -208,7 +209,7 @@ void RunOverallDiff(const QString& sideFolder, const QString& originalsFolder, c
 void PrependHeader(const QString& file, const QString& header)
 {
     // The report keeps its bytes as diff wrote them; only its line ends become CR LF.
-    QFile source(file);
+    host::NativeFile source(file);
     if (!source.open(QIODevice::ReadOnly))
         throw host::Error(53, QStringLiteral("File not found: ") + file, Source);
     const QByteArray data = source.readAll();
@@ -227,13 +228,15 @@ void PrependHeader(const QString& file, const QString& header)
     }
 
     const QString scratch = TempFolder() + QStringLiteral("/tmp.txt");
-    QFile temporary(scratch);
+    host::NativeFile temporary(scratch);
     if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate) || temporary.write(combined) != combined.size())
         throw host::Error(75, QStringLiteral("Could not write the file ") + scratch, Source);
     temporary.close();
     // replaced in one step, so that a failing write leaves the report as it was
-    QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly) || target.write(combined) != combined.size() || !target.commit())
+    const QByteArray target = host::encodeNativeName(file);
+    if (host::replaceFile(target.toStdString(), std::string_view(combined.constData(), std::size_t(combined.size())),
+                          host::FileReplacement::Permissions{0644, true})
+        != 0)
         throw host::Error(75, QStringLiteral("Could not write the file ") + file, Source);
-    QFile::remove(scratch);
+    temporary.remove();
 }

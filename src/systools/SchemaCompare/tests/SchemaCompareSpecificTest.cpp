@@ -3,11 +3,14 @@
 #include "Resources.h"
 #include "SchemaCompareSpecific.h"
 
+#include "BytesFolder.h"
 #include "EngineTestSupport.h"
+#include "NameKinds.h"
 #include "ScriptedMessageBoxes.h"
 #include "TemporaryRegistry.h"
 
 #include "host/Error.h"
+#include "host/NativeNames.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -217,6 +220,22 @@ TEST_F(DiffRuns, TheHeaderGoesBeforeTheReportsLinesWhichAllEndWithALineBreak)
     EXPECT_EQ(fileBytes(report), QByteArray("H\xe9\r\n< a\r\n> b\r\n"));
     EXPECT_FALSE(FileExists(area.file(QStringLiteral("tmp.txt"))));
     EXPECT_THROW(PrependHeader(area.file(QStringLiteral("missing.txt")), QStringLiteral("H")), host::Error);
+}
+
+// A report in a folder of any name, under a name of any bytes, gets its header in place.
+TEST(ReportHeader, IsPutBeforeAReportOfAnyName)
+{
+    TempArea area;
+    host::testsupport::BytesFolder files;
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        files.makeFolder(bytes);
+        const QByteArray report = bytes + "/" + bytes;
+        files.write(report, "< a\n> b");
+        PrependHeader(host::decodeNativeName(files.path(report)), QStringLiteral("H"));
+        EXPECT_EQ(files.read(report), QByteArray("H\r\n< a\r\n> b\r\n"));
+        EXPECT_EQ(host::testsupport::namesIn(files.path(bytes)), QList<QByteArray>{bytes});
+    }
 }
 
 TEST(SystemSchemas, AreExactlyGenericAndSystem)
