@@ -119,11 +119,8 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     try {
-        if (mode == "generate" && argc == 4) {
-            olapbench::writeDatabase(argv[2], std::atoi(argv[3]));
-            std::printf("%s\n", olapbench::databaseName(std::atoi(argv[3])).c_str());
-            return 0;
-        }
+        if (mode == "generate" && argc == 4)
+            return olapbench::generate(argv[2], argv[3]);
         if (mode == "names" && argc == 5)
             return names(argv);
         if (mode == "window" && argc == 5)
