@@ -94,9 +94,7 @@ public:
     void ReportFatal(const QString& message, bool endProgram);
     std::shared_ptr<olap::OlapDatabase> FindOlapDatabase(const QString& name) const;
     CubeSelection SelectedOlapCubes();
-    // The dimensions to process. With the default dimensions they are those of the cube selection:
-    // the first form makes it, the second is given it.
-    DimensionSelection SelectedOlapDimensions();
+    // The dimensions to process; with the default dimensions, those of the cube selection made.
     DimensionSelection SelectedOlapDimensions(const CubeSelection& cubes);
     // The database's dimensions of the shared dimensions of the cubes, each once, in the order in
     // which the cubes and their dimensions first name them.

@@ -310,11 +310,6 @@ CubeSelection CubeRefreshForm::SelectedOlapCubes()
     return cubes;
 }
 
-DimensionSelection CubeRefreshForm::SelectedOlapDimensions()
-{
-    return SelectedOlapDimensions(defaultDims ? SelectedOlapCubes() : CubeSelection());
-}
-
 DimensionSelection CubeRefreshForm::SelectedOlapDimensions(const CubeSelection& cubes)
 {
     if (defaultDims)

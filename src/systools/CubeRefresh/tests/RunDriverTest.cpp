@@ -100,9 +100,9 @@ TEST_F(RunDriver, TheDefaultDimensionsAreThoseOfTheCheckedCubesWhateverTheDimens
     form.HandleCommandOption(QStringLiteral("cube"), QStringLiteral("Stock"));
     form.HandleCommandOption(QStringLiteral("dim"), QStringLiteral("Unused"));
     form.defaultDims = true;
-    EXPECT_EQ(namesOf(form.SelectedOlapDimensions()), (QStringList{"Time", "Store"}));
+    EXPECT_EQ(namesOf(form.SelectedOlapDimensions(form.SelectedOlapCubes())), (QStringList{"Time", "Store"}));
     form.defaultDims = false;
-    EXPECT_EQ(namesOf(form.SelectedOlapDimensions()), (QStringList{"Unused"}));
+    EXPECT_EQ(namesOf(form.SelectedOlapDimensions(form.SelectedOlapCubes())), (QStringList{"Unused"}));
 }
 
 TEST_F(RunDriver, TheDefaultSelectionChecksAndRemembersTheDimensionsOfTheCheckedCubes)
@@ -136,12 +136,12 @@ TEST_F(RunDriver, AWindowRunTakesTheCheckedDimensionsWithoutCheckingThem)
     form.HandleCommandOption(QStringLiteral("dim"), QStringLiteral("Sales^Pay"));
     form.defaultDims = false;
     form.batchMode = false;
-    EXPECT_EQ(namesOf(form.SelectedOlapDimensions()), (QStringList{"Sales^Pay"}));
+    EXPECT_EQ(namesOf(form.SelectedOlapDimensions({})), (QStringList{"Sales^Pay"}));
 
     host::testsupport::ScriptedMessageBoxes boxes;
     boxes.expect(QStringLiteral("Dimension Sales^Pay does not exist."));
     form.batchMode = true;
-    EXPECT_THROW(form.SelectedOlapDimensions(), ProgramEnd);
+    EXPECT_THROW(form.SelectedOlapDimensions({}), ProgramEnd);
 }
 
 namespace {

@@ -187,8 +187,9 @@ TEST(SelectionLookups, NamesThatDifferOnlyInLetterCaseAreDifferentCubesAndDimens
         for (const QString& dimension : c.dimensions)
             driver.form.HandleCommandOption(QStringLiteral("dim"), dimension);
         const std::string named = c.cubes.join(u',').toStdString();
-        EXPECT_EQ(joined(namesOf(driver.form.SelectedOlapCubes())), joined(c.selectedCubes)) << named;
-        EXPECT_EQ(joined(namesOf(driver.form.SelectedOlapDimensions())), joined(c.selectedDimensions)) << named;
+        const CubeSelection cubes = driver.form.SelectedOlapCubes();
+        EXPECT_EQ(joined(namesOf(cubes)), joined(c.selectedCubes)) << named;
+        EXPECT_EQ(joined(namesOf(driver.form.SelectedOlapDimensions(cubes))), joined(c.selectedDimensions)) << named;
     }
 
     // A name the database has only in another letter case is no cube of it.
