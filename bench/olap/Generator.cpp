@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -199,6 +200,14 @@ void writeDatabase(const std::string& path, int cubes)
     out << doc.dump(2) << '\n';
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+int generate(const char* path, const char* cubes)
+{
+    const int count = std::atoi(cubes);
+    writeDatabase(path, count);
+    std::printf("%s\n", databaseName(count).c_str());
+    return 0;
 }
 
 } // namespace olapbench

@@ -11,5 +11,7 @@ namespace olapbench {
 
 std::string databaseName(int cubes);
 void writeDatabase(const std::string& path, int cubes);
+// The benchmarks' "generate FILE CUBES": writes the database and prints its name; the exit status.
+int generate(const char* path, const char* cubes);
 
 } // namespace olapbench

@@ -370,11 +370,8 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     try {
-        if (mode == "generate" && argc == 4) {
-            olapbench::writeDatabase(argv[2], std::atoi(argv[3]));
-            std::printf("%s\n", olapbench::databaseName(std::atoi(argv[3])).c_str());
-            return 0;
-        }
+        if (mode == "generate" && argc == 4)
+            return olapbench::generate(argv[2], argv[3]);
         if (mode == "parse" && argc == 4)
             return parse(argv[2], std::atoi(argv[3]));
         if (mode == "writer" && argc == 6)

@@ -48,6 +48,7 @@ while [[ ${1:-} == --* ]]; do
 done
 
 source "$here/../build-bench.sh"
+source "$here/../table.sh"
 components="platform/host;platform/olap;src/systools/OLAPRep/CubeModel;src/systools/OLAPRep/CubeReports"
 components+=";src/systools/CubeDefWriter;src/systools/CubeRefresh"
 bench=$(bench_build olap-bench "$components" "${1:-}" CubeDefWriter CubeRefresh)
@@ -226,46 +227,6 @@ PY
     figure[pages-equal,$n]=yes
   fi
 done
-
-# One line per figure: the value for each N, then the growth from each N to the next.
-row() {
-  local label=$1 key=$2 scale=${3:-1} format=${4:-%.3f}
-  local line values=()
-  line=$(printf "%-34s" "$label")
-  for n in "${sizes[@]}"; do
-    local v=${figure[$key,$n]:-}
-    values+=("$v")
-    if [[ $v =~ ^[0-9.]+$ ]]; then
-      line+=$(awk -v v="$v" -v s="$scale" -v f="$format" 'BEGIN { printf "%10s", sprintf(f, v / s) }')
-    else
-      line+=$(printf "%10s" "${v:--}")
-    fi
-  done
-  line+="   growth"
-  for ((i = 1; i < ${#values[@]}; i++)); do
-    if [[ ${values[i - 1]} =~ ^[0-9.]+$ && ${values[i]} =~ ^[0-9.]+$ ]]; then
-      line+=$(awk -v a="${values[i - 1]}" -v b="${values[i]}" 'BEGIN { printf " %5.2fx", (a > 0 ? b / a : 0) }')
-    else
-      line+="     - "
-    fi
-  done
-  echo "$line"
-}
-
-ratio_row() {
-  local label=$1 key=$2 base=$3
-  local line
-  line=$(printf "%-34s" "$label")
-  for n in "${sizes[@]}"; do
-    local a=${figure[$key,$n]:-} b=${figure[$base,$n]:-}
-    if [[ $a =~ ^[0-9.]+$ && $b =~ ^[0-9.]+$ ]]; then
-      line+=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%9.1fx", (b > 0 ? a / b : 0) }')
-    else
-      line+=$(printf "%10s" -)
-    fi
-  done
-  echo "$line"
-}
 
 echo
 printf "%-34s" "cubes (N)"; for n in "${sizes[@]}"; do printf "%10s" "$n"; done; echo "   (best of $runs runs)"

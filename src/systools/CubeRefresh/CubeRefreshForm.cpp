@@ -642,18 +642,12 @@ void CubeRefreshForm::defaultDimensions_Click()
 
 void CubeRefreshForm::DefaultDimensionSelection()
 {
-    DimensionSelection collection;
-    for (const auto& cube : SelectedOlapCubes())
-        SharedDimensionsOfCubes(collection, cube);
+    olap::ByExactName<olap::OlapDimension> collection;
+    for (const auto& dimension : SharedDimensionsOfCubes(SelectedOlapCubes()))
+        collection.add(dimension, dimension->valueByName(QStringLiteral("name")).toString());
     for (int row = 0; row < dimensionList->count(); ++row) {
         QListWidgetItem* item = dimensionList->item(row);
-        bool member = false;
-        for (const auto& dimension : collection) {
-            if (dimension->valueByName(QStringLiteral("name")).toString() == item->text()) {
-                member = true;
-                break;
-            }
-        }
+        const bool member = collection.contains(item->text());
         item->setCheckState(member ? Qt::Checked : Qt::Unchecked);
         item->setData(defaultSelectionRole, member ? 1 : 0);
     }

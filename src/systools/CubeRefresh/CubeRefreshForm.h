@@ -94,8 +94,11 @@ public:
     void ReportFatal(const QString& message, bool endProgram);
     std::shared_ptr<olap::OlapDatabase> FindOlapDatabase(const QString& name) const;
     CubeSelection SelectedOlapCubes();
-    DimensionSelection SelectedOlapDimensions();
-    void SharedDimensionsOfCubes(DimensionSelection& collection, const std::shared_ptr<olap::OlapCube>& cube) const;
+    // The dimensions to process; with the default dimensions, those of the cube selection made.
+    DimensionSelection SelectedOlapDimensions(const CubeSelection& cubes);
+    // The database's dimensions of the shared dimensions of the cubes, each once, in the order in
+    // which the cubes and their dimensions first name them.
+    DimensionSelection SharedDimensionsOfCubes(const CubeSelection& cubes) const;
     void DefaultDimensionSelection();
 
     std::shared_ptr<olap::OlapServer> olapServer;
@@ -136,6 +139,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The lookups by name of a selection, made once for all its names.
+    using NamedCubes = olap::ByExactName<olap::OlapCube>;
+    struct DatabaseDimensions {
+        olap::OlapObjectList<olap::OlapDimension> all;
+        olap::ByExactName<olap::OlapDimension> shared;
+        // The shared dimension of exactly this name; else the list's own find (which ignores case
+        // and raises for an absent name).
+        std::shared_ptr<olap::OlapDimension> named(const QString& name) const;
+    };
+    // The regular cubes that are not temporary, the cubes a name of the cube list may name.
+    NamedCubes regularCubesByName() const;
+    DatabaseDimensions databaseDimensions() const;
+
     void buildWindow();
     QWidget* buildServerPage();
     QWidget* buildCubePage();

@@ -173,15 +173,17 @@ void CubeRefreshObj::process_cube(const std::shared_ptr<olap::OlapCube>& cube)
 void CubeRefreshObj::process_virtual_cubes(const olap::OlapObjectList<olap::OlapStore>& cubes,
                                            const CubeSelection& selected_cubes)
 {
+    // The selection's names are gathered once for all the virtual cubes' source cubes.
+    const SelectedCubeNames selected(selected_cubes);
     for (int i = 1; i <= cubes.Count(); ++i) {
         const auto cube = olap::as<olap::OlapCube>(cubes.Item(i));
         if (cube->SubType() == 1)
-            process_virtual_cube(cube, selected_cubes);
+            process_virtual_cube(cube, selected);
     }
 }
 
 void CubeRefreshObj::process_virtual_cube(const std::shared_ptr<olap::OlapCube>& cube,
-                                          const CubeSelection& selected_cubes)
+                                          const SelectedCubeNames& selected_cubes)
 {
     if (!hasSelectedSourceCube(cube, selected_cubes))
         return;
@@ -197,7 +199,7 @@ void CubeRefreshObj::process_virtual_cube(const std::shared_ptr<olap::OlapCube>&
 }
 
 bool CubeRefreshObj::hasSelectedSourceCube(const std::shared_ptr<olap::OlapCube>& virtualCube,
-                                           const CubeSelection& selected_cubes)
+                                           const SelectedCubeNames& selected_cubes)
 {
     for (const auto& source : virtualCube->ChildStores()) {
         if (isSelectedCubeName(source->Name(), selected_cubes))
@@ -206,13 +208,9 @@ bool CubeRefreshObj::hasSelectedSourceCube(const std::shared_ptr<olap::OlapCube>
     return false;
 }
 
-bool CubeRefreshObj::isSelectedCubeName(const QString& name, const CubeSelection& selected_cubes)
+bool CubeRefreshObj::isSelectedCubeName(const QString& name, const SelectedCubeNames& selected_cubes)
 {
-    for (const auto& cube : selected_cubes) {
-        if (cube->Name() == name)
-            return true;
-    }
-    return false;
+    return selected_cubes.contains(name);
 }
 
 void CubeRefreshObj::log_warnings()

@@ -3,6 +3,7 @@
 #include "LogFile.h"
 #include "TimeStamp.h"
 
+#include "olap/ByExactName.h"
 #include "olap/Olap.h"
 
 #include <QObject>
@@ -16,6 +17,9 @@ namespace cuberefresh {
 
 using CubeSelection = std::vector<std::shared_ptr<olap::OlapCube>>;
 using DimensionSelection = std::vector<std::shared_ptr<olap::OlapDimension>>;
+// The cubes of a selection by their exact names, to ask of many names whether a cube of that name
+// is selected.
+using SelectedCubeNames = olap::ByExactName<olap::OlapCube>;
 
 // Raised out of a windowed run once the window has stopped it (CloseCubeObj from a handler that
 // ran while the run let window events through): the run ends between two lines, never inside a
@@ -71,11 +75,11 @@ private:
     void process_cubes(const CubeSelection& selected_cubes);
     void process_cube(const std::shared_ptr<olap::OlapCube>& cube);
     void process_virtual_cubes(const olap::OlapObjectList<olap::OlapStore>& cubes, const CubeSelection& selected_cubes);
-    void process_virtual_cube(const std::shared_ptr<olap::OlapCube>& cube, const CubeSelection& selected_cubes);
+    void process_virtual_cube(const std::shared_ptr<olap::OlapCube>& cube, const SelectedCubeNames& selected_cubes);
     // The two tests of the virtual cubes of a selection.
     static bool hasSelectedSourceCube(const std::shared_ptr<olap::OlapCube>& virtualCube,
-                                      const CubeSelection& selected_cubes);
-    static bool isSelectedCubeName(const QString& name, const CubeSelection& selected_cubes);
+                                      const SelectedCubeNames& selected_cubes);
+    static bool isSelectedCubeName(const QString& name, const SelectedCubeNames& selected_cubes);
     void logProcessError(const char* heading, const QString& name, const host::Error& error);
     // Logs the faults that the OLAP library met without failing the step; they count as no failure.
     void log_warnings();

@@ -13,8 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include <algorithm>
-
 namespace cuberefresh {
 
 namespace {
@@ -192,30 +190,47 @@ std::shared_ptr<olap::OlapDatabase> CubeRefreshForm::FindOlapDatabase(const QStr
     return nullptr;
 }
 
+CubeRefreshForm::NamedCubes CubeRefreshForm::regularCubesByName() const
+{
+    NamedCubes cubes;
+    if (!olapDatabase)
+        return cubes;
+    for (const auto& store : olapDatabase->ChildStores()) {
+        auto cube = olap::as<olap::OlapCube>(store);
+        if (cube->SubType() == 0 && !cube->IsTemporary())
+            cubes.add(cube);
+    }
+    return cubes;
+}
+
+CubeRefreshForm::DatabaseDimensions CubeRefreshForm::databaseDimensions() const
+{
+    DatabaseDimensions dimensions;
+    if (!olapDatabase)
+        return dimensions;
+    dimensions.all = olapDatabase->Dimensions();
+    for (const auto& dimension : dimensions.all) {
+        if (dimension->IsShared())
+            dimensions.shared.add(dimension);
+    }
+    return dimensions;
+}
+
+std::shared_ptr<olap::OlapDimension> CubeRefreshForm::DatabaseDimensions::named(const QString& name) const
+{
+    if (auto dimension = shared.find(name))
+        return dimension;
+    return all.Item(name);
+}
+
 bool CubeRefreshForm::DimExists(const QString& dimName) const
 {
-    if (!olapDatabase)
-        return false;
-    const auto dimensions = olapDatabase->Dimensions();
-    for (int i = 1; i <= dimensions.Count(); ++i) {
-        const auto dimension = dimensions.Item(i);
-        if (dimension->Name() == dimName && dimension->IsShared())
-            return true;
-    }
-    return false;
+    return databaseDimensions().shared.contains(dimName);
 }
 
 bool CubeRefreshForm::CubeExists(const QString& cubeName) const
 {
-    if (!olapDatabase)
-        return false;
-    const auto cubes = olapDatabase->ChildStores();
-    for (int i = 1; i <= cubes.Count(); ++i) {
-        const auto cube = olap::as<olap::OlapCube>(cubes.Item(i));
-        if (cube->SubType() == 0 && !cube->IsTemporary() && cube->Name() == cubeName)
-            return true;
-    }
-    return false;
+    return regularCubesByName().contains(cubeName);
 }
 
 // ---- the run driver ----
@@ -235,7 +250,7 @@ bool CubeRefreshForm::RunProcessing()
         CheckAllDimensions();
     else if (!idimFile.isEmpty())
         ReadDimensionFile();
-    const DimensionSelection dimensions = SelectedOlapDimensions();
+    const DimensionSelection dimensions = SelectedOlapDimensions(cubes);
     return engine->cube_refresh_selection(olapDatabase, cubes, dimensions, batchMode);
 }
 
@@ -281,54 +296,55 @@ CubeSelection CubeRefreshForm::SelectedOlapCubes()
             cubes.push_back(olap::as<olap::OlapCube>(store));
         return cubes;
     }
+    // The cubes are found by name once for all the names; a name is a cube's exactly.
+    const NamedCubes regular = regularCubesByName();
+    NamedCubes chosen;
     for (const QString& name : checkedEntries(cubeList)) {
-        if (!CubeExists(name))
+        const auto cube = regular.find(name);
+        if (!cube)
             ReportFatal(QStringLiteral("Cube ") + name + QStringLiteral(" does not exist."), true);
         // A cube named twice (as an option and in the cube file, say) is processed once.
-        const bool named = std::any_of(cubes.begin(), cubes.end(), [&name](const auto& cube) {
-            return cube->Name().compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (!named)
-            cubes.push_back(olap::as<olap::OlapCube>(olapDatabase->ChildStores().Item(name)));
+        if (chosen.add(cube))
+            cubes.push_back(cube);
     }
     return cubes;
 }
 
-DimensionSelection CubeRefreshForm::SelectedOlapDimensions()
+DimensionSelection CubeRefreshForm::SelectedOlapDimensions(const CubeSelection& cubes)
 {
+    if (defaultDims)
+        return SharedDimensionsOfCubes(cubes);
     DimensionSelection dimensions;
-    if (defaultDims) {
-        for (const auto& cube : SelectedOlapCubes())
-            SharedDimensionsOfCubes(dimensions, cube);
-        return dimensions;
-    }
+    const DatabaseDimensions database = databaseDimensions();
     for (const QString& name : checkedEntries(dimensionList)) {
-        if (batchMode && !DimExists(name))
+        if (batchMode && !database.shared.contains(name))
             ReportFatal(QStringLiteral("Dimension ") + name + QStringLiteral(" does not exist."), true);
-        dimensions.push_back(olapDatabase->Dimensions().Item(name));
+        dimensions.push_back(database.named(name));
     }
     return dimensions;
 }
 
-void CubeRefreshForm::SharedDimensionsOfCubes(DimensionSelection& collection,
-                                              const std::shared_ptr<olap::OlapCube>& cube) const
+DimensionSelection CubeRefreshForm::SharedDimensionsOfCubes(const CubeSelection& cubes) const
 {
-    const auto cubeDimensions = cube->Dimensions();
-    for (int i = 1; i <= cubeDimensions.Count(); ++i) {
-        const auto dimension = olap::as<olap::OlapCubeDimension>(cubeDimensions.Item(i));
-        if (!dimension->valueByName(QStringLiteral("IsShared")).toBool())
-            continue;
-        const QString name = dimension->Name();
-        bool present = false;
-        for (const auto& chosen : collection) {
-            if (chosen->valueByName(QStringLiteral("name")).toString() == name) {
-                present = true;
-                break;
-            }
+    DimensionSelection collection;
+    const DatabaseDimensions database = databaseDimensions();
+    // The dimensions collected so far by the names they give when asked by member name.
+    olap::ByExactName<olap::OlapDimension> collected;
+    for (const auto& cube : cubes) {
+        const auto cubeDimensions = cube->Dimensions();
+        for (int i = 1; i <= cubeDimensions.Count(); ++i) {
+            const auto dimension = olap::as<olap::OlapCubeDimension>(cubeDimensions.Item(i));
+            if (!dimension->valueByName(QStringLiteral("IsShared")).toBool())
+                continue;
+            const QString name = dimension->Name();
+            if (collected.contains(name))
+                continue;
+            const auto databaseDimension = database.named(name);
+            if (collected.add(databaseDimension, databaseDimension->valueByName(QStringLiteral("name")).toString()))
+                collection.push_back(databaseDimension);
         }
-        if (!present)
-            collection.push_back(olapDatabase->Dimensions().Item(name));
     }
+    return collection;
 }
 
 } // namespace cuberefresh

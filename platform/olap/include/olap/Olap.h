@@ -1,6 +1,7 @@
 #pragma once
 
 // The whole OLAP object library.
+#include "olap/ByExactName.h"
 #include "olap/OlapCustomProperties.h"
 #include "olap/OlapDimension.h"
 #include "olap/OlapError.h"

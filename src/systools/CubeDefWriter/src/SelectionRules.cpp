@@ -6,16 +6,14 @@ namespace tqd {
 
 SelectedNames::SelectedNames(const CubeSelection& cubes)
 {
-    names_.reserve(qsizetype(cubes.size()));
     for (const auto& cube : cubes)
-        names_.insert(cube->Name());
+        selected_.add(cube);
 }
 
 SelectedNames::SelectedNames(const DimensionSelection& dimensions)
 {
-    names_.reserve(qsizetype(dimensions.size()));
     for (const auto& dimension : dimensions)
-        names_.insert(DimensionName(*dimension));
+        selected_.add(dimension, DimensionName(*dimension));
 }
 
 bool IsRegularCube(const olap::OlapCube& cube)
@@ -47,18 +45,15 @@ QStringList ListSharedDimensions(const olap::OlapDatabase& database)
 DimensionSelection SharedDimensionsOfCubes(const olap::OlapDatabase& database, const CubeSelection& cubes)
 {
     DimensionSelection collected;
-    QSet<QString> collectedNames;
+    olap::ByExactName<olap::OlapDimension> collectedByName;
     const auto databaseDimensions = database.Dimensions();
     for (const auto& cube : cubes) {
         for (const auto& cubeDimension : cube->Dimensions()) {
             if (!olap::as<olap::OlapCubeDimension>(cubeDimension)->IsShared())
                 continue;
             auto dimension = databaseDimensions.Item(cubeDimension->Name());
-            const QString name = DimensionName(*dimension);
-            if (collectedNames.contains(name))
-                continue;
-            collectedNames.insert(name);
-            collected.push_back(dimension);
+            if (collectedByName.add(dimension, DimensionName(*dimension)))
+                collected.push_back(dimension);
         }
     }
     return collected;

@@ -54,6 +54,16 @@ std::shared_ptr<olap::OlapDatabase> openDatabase(const QString& server, const QS
 int cubeState(const QString& server, const QString& database, const QString& cube);
 int dimensionState(const QString& server, const QString& database, const QString& dimension);
 
+// The names of objects of the OLAP library, in their order.
+template <class Objects>
+QStringList namesOf(const Objects& objects)
+{
+    QStringList names;
+    for (const auto& object : objects)
+        names.append(object->Name());
+    return names;
+}
+
 // The stamp of every line in these tests: 5 March 2024, 14:07:09, written the American way.
 StampClock pinnedClock();
 inline const QString stampText = QStringLiteral("3/5/24 2:07:09 PM ");

@@ -29,22 +29,6 @@ QStringList entries(const QListWidget* list, bool checkedOnly)
     return names;
 }
 
-QStringList namesOf(const DimensionSelection& dimensions)
-{
-    QStringList names;
-    for (const auto& dimension : dimensions)
-        names.append(dimension->Name());
-    return names;
-}
-
-QStringList namesOf(const CubeSelection& cubes)
-{
-    QStringList names;
-    for (const auto& cube : cubes)
-        names.append(cube->Name());
-    return names;
-}
-
 // The form connected to the test server's Shop database, as the batch mode and the cube page
 // leave it.
 class RunDriver : public ::testing::Test {
@@ -93,13 +77,10 @@ TEST_F(RunDriver, CubesAndDimensionsMustMatchExactly)
 
 TEST_F(RunDriver, TheSharedDimensionsOfCubesFollowTheCubesAndKeepTheFirstOccurrence)
 {
-    DimensionSelection dimensions;
-    form.SharedDimensionsOfCubes(
-        dimensions, olap::as<olap::OlapCube>(form.olapDatabase->ChildStores().Item(QStringLiteral("Stock"))));
-    form.SharedDimensionsOfCubes(
-        dimensions, olap::as<olap::OlapCube>(form.olapDatabase->ChildStores().Item(QStringLiteral("Sales"))));
-    form.SharedDimensionsOfCubes(
-        dimensions, olap::as<olap::OlapCube>(form.olapDatabase->ChildStores().Item(QStringLiteral("Both"))));
+    CubeSelection cubes;
+    for (const char* name : {"Stock", "Sales", "Both"})
+        cubes.push_back(olap::as<olap::OlapCube>(form.olapDatabase->ChildStores().Item(QString::fromLatin1(name))));
+    const DimensionSelection dimensions = form.SharedDimensionsOfCubes(cubes);
     EXPECT_EQ(namesOf(dimensions), (QStringList{"Store", "Time"}));
     // What is collected are the database's own dimensions, the ones that can be processed.
     for (const auto& dimension : dimensions)
@@ -119,9 +100,9 @@ TEST_F(RunDriver, TheDefaultDimensionsAreThoseOfTheCheckedCubesWhateverTheDimens
     form.HandleCommandOption(QStringLiteral("cube"), QStringLiteral("Stock"));
     form.HandleCommandOption(QStringLiteral("dim"), QStringLiteral("Unused"));
     form.defaultDims = true;
-    EXPECT_EQ(namesOf(form.SelectedOlapDimensions()), (QStringList{"Time", "Store"}));
+    EXPECT_EQ(namesOf(form.SelectedOlapDimensions(form.SelectedOlapCubes())), (QStringList{"Time", "Store"}));
     form.defaultDims = false;
-    EXPECT_EQ(namesOf(form.SelectedOlapDimensions()), (QStringList{"Unused"}));
+    EXPECT_EQ(namesOf(form.SelectedOlapDimensions(form.SelectedOlapCubes())), (QStringList{"Unused"}));
 }
 
 TEST_F(RunDriver, TheDefaultSelectionChecksAndRemembersTheDimensionsOfTheCheckedCubes)
@@ -155,12 +136,12 @@ TEST_F(RunDriver, AWindowRunTakesTheCheckedDimensionsWithoutCheckingThem)
     form.HandleCommandOption(QStringLiteral("dim"), QStringLiteral("Sales^Pay"));
     form.defaultDims = false;
     form.batchMode = false;
-    EXPECT_EQ(namesOf(form.SelectedOlapDimensions()), (QStringList{"Sales^Pay"}));
+    EXPECT_EQ(namesOf(form.SelectedOlapDimensions({})), (QStringList{"Sales^Pay"}));
 
     host::testsupport::ScriptedMessageBoxes boxes;
     boxes.expect(QStringLiteral("Dimension Sales^Pay does not exist."));
     form.batchMode = true;
-    EXPECT_THROW(form.SelectedOlapDimensions(), ProgramEnd);
+    EXPECT_THROW(form.SelectedOlapDimensions({}), ProgramEnd);
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "olap/Olap.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -17,16 +16,16 @@ using DimensionPtr = std::shared_ptr<olap::OlapDimension>;
 using CubeSelection = std::vector<CubePtr>;
 using DimensionSelection = std::vector<DimensionPtr>;
 
-// The exact names (letter case counts) of the cubes or dimensions of a selection, made once to ask
+// The cubes or dimensions of a selection by their exact names (letter case counts), made once to ask
 // of many objects whether they are selected. A selection converts to it where one is expected.
 class SelectedNames {
 public:
     SelectedNames(const CubeSelection& cubes);          // NOLINT: converts on purpose
     SelectedNames(const DimensionSelection& dimensions); // NOLINT: converts on purpose
-    bool contains(const QString& name) const { return names_.contains(name); }
+    bool contains(const QString& name) const { return selected_.contains(name); }
 
 private:
-    QSet<QString> names_;
+    olap::ByExactName<olap::OlapObject> selected_;
 };
 
 // A cube the export can write: regular and not temporary.
