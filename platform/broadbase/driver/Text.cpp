@@ -2,6 +2,7 @@
 
 #include "host/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace bbodbc::text {
@@ -49,6 +50,22 @@ bool allAscii(std::uint64_t eightBytes)
     return (eightBytes & 0x8080808080808080ULL) == 0;
 }
 
+// Writes n ASCII bytes as UTF-16 units to out (which needs no alignment).
+void widenAscii(const char* bytes, char* out, std::size_t n)
+{
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        char16_t units[8];
+        for (int j = 0; j < 8; ++j)
+            units[j] = static_cast<unsigned char>(bytes[k + j]);
+        std::memcpy(out + k * sizeof(char16_t), units, sizeof units);
+    }
+    for (; k < n; ++k) {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[k]));
+        std::memcpy(out + k * sizeof unit, &unit, sizeof unit);
+    }
+}
+
 } // namespace
 
 std::u16string toUtf16(std::string_view utf8)
@@ -91,23 +108,20 @@ std::size_t putUtf16(std::string_view utf8, Utf16Position& position, char* out, 
     const std::size_t size = utf8.size();
     std::size_t i = position.at;
     while (written < room && i < size) {
-        // runs of ASCII go eight characters at a time
-        while (size - i >= 8 && room - written >= 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, bytes + i, sizeof eight);
+        // A run of ASCII is measured eight bytes at a time, then widened in one tight loop.
+        const std::size_t limit = std::min(size - i, room - written);
+        std::size_t run = 0;
+        for (std::uint64_t eight; run + 8 <= limit; run += 8) {
+            std::memcpy(&eight, bytes + i + run, sizeof eight);
             if (!allAscii(eight))
                 break;
-            char16_t units[8];
-            for (int k = 0; k < 8; ++k)
-                units[k] = static_cast<unsigned char>(bytes[i + k]);
-            std::memcpy(out + written * sizeof(char16_t), units, sizeof units);
-            written += 8;
-            i += 8;
         }
-        if (written == room || i == size)
-            break;
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            put(static_cast<unsigned char>(bytes[i++]));
+        while (run < limit && static_cast<unsigned char>(bytes[i + run]) < 0x80)
+            ++run;
+        if (run > 0) {
+            widenAscii(bytes + i, out + written * sizeof(char16_t), run);
+            written += run;
+            i += run;
             continue;
         }
         std::size_t length = 1;

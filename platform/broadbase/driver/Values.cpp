@@ -306,6 +306,80 @@ SQLSMALLINT defaultCType(const ColumnType& type)
     }
 }
 
+namespace {
+
+// A value that is there (not NULL) in a character buffer: the text of every value, in pieces when
+// piecewise. The path of every text column, so that it stays small.
+SQLRETURN putCharacters(Statement& stmt, int col, ValueType valueType, SQLSMALLINT cType, SQLPOINTER target,
+                        SQLLEN bufferLength, SQLLEN* indicator, bool piecewise, bool& complete)
+{
+    broadbase::Statement& s = *stmt.statement;
+    std::string exactText;
+    const std::string_view text = textOf(s, col, valueType, exactText);
+    if (cType == SQL_C_CHAR)
+        return putBytes(stmt.diag, text, piecewise ? &stmt.pieceOffset : nullptr, target, bufferLength, indicator, 1,
+                        1, complete, wholePartLength(s, col, valueType, text));
+    text::Utf16Position piece;
+    if (piecewise)
+        piece = {stmt.pieceOffset, stmt.pieceLowHalf};
+    const std::size_t whole = piece.atStart() ? wholePartLength(s, col, valueType, text) : 0; // ASCII
+    const SQLRETURN rc =
+        putWideText(stmt.diag, text, piecewise ? &piece : nullptr, target, bufferLength, indicator, complete, whole);
+    if (piecewise) {
+        stmt.pieceOffset = piece.at;
+        stmt.pieceLowHalf = piece.lowHalf;
+    }
+    return rc;
+}
+
+// A value that is there in a buffer of any other C type. Kept out of line: its many conversions would
+// otherwise weigh on every call for a text.
+[[gnu::noinline]] SQLRETURN putOther(Statement& stmt, int col, ValueType valueType, SQLSMALLINT cType,
+                                      SQLPOINTER target, SQLLEN bufferLength, SQLLEN* indicator, bool piecewise,
+                                      bool& complete)
+{
+    broadbase::Statement& s = *stmt.statement;
+    switch (cType) {
+    case SQL_C_BINARY:
+        return putBytes(stmt.diag, s.text(col, valueType), piecewise ? &stmt.pieceOffset : nullptr, target,
+                        bufferLength, indicator, 0, 1, complete);
+    case SQL_C_SSHORT:
+    case SQL_C_SHORT: return putInteger<SQLSMALLINT>(stmt.diag, s, col, target, indicator);
+    case SQL_C_USHORT: return putInteger<SQLUSMALLINT>(stmt.diag, s, col, target, indicator);
+    case SQL_C_SLONG:
+    case SQL_C_LONG: return putInteger<SQLINTEGER>(stmt.diag, s, col, target, indicator);
+    case SQL_C_ULONG: return putInteger<SQLUINTEGER>(stmt.diag, s, col, target, indicator);
+    case SQL_C_SBIGINT: return putInteger<SQLBIGINT>(stmt.diag, s, col, target, indicator);
+    case SQL_C_UBIGINT: return putInteger<SQLUBIGINT>(stmt.diag, s, col, target, indicator);
+    case SQL_C_STINYINT:
+    case SQL_C_TINYINT: return putInteger<SQLSCHAR>(stmt.diag, s, col, target, indicator);
+    case SQL_C_UTINYINT: return putInteger<SQLCHAR>(stmt.diag, s, col, target, indicator);
+    case SQL_C_BIT: {
+        const double v = asDouble(s, col);
+        if (v < 0 || v >= 2)
+            outOfRange();
+        return putInteger<SQLCHAR>(stmt.diag, s, col, target, indicator);
+    }
+    case SQL_C_DOUBLE: return putReal<SQLDOUBLE>(s, col, target, indicator);
+    case SQL_C_FLOAT: return putReal<SQLREAL>(s, col, target, indicator);
+    case SQL_C_NUMERIC: return putNumeric(stmt.diag, s, col, target, indicator);
+    case SQL_C_TYPE_DATE:
+    case SQL_C_TYPE_TIME:
+    case SQL_C_TYPE_TIMESTAMP:
+    case SQL_C_DATE:
+    case SQL_C_TIME:
+    case SQL_C_TIMESTAMP:
+        if (valueType != ValueType::Text)
+            throw OdbcError("22018", "Invalid character value for cast specification: not a date or time");
+        return datetimes::put(stmt.diag, s.text(col), cType, target, indicator);
+    default:
+        throw OdbcError("07006", "Restricted data type attribute violation: C type " + std::to_string(cType)
+                                     + " is not supported");
+    }
+}
+
+} // namespace
+
 SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLPOINTER target,
                    SQLLEN bufferLength, SQLLEN* indicator, bool piecewise)
 {
@@ -330,67 +404,9 @@ SQLRETURN getValue(Statement& stmt, SQLUSMALLINT column, SQLSMALLINT cType, SQLP
             throw OdbcError("22002", "Indicator variable required but not supplied");
         *indicator = SQL_NULL_DATA;
     } else {
-        std::size_t* offset = piecewise ? &stmt.pieceOffset : nullptr;
-        std::string exactText;
-        switch (cType) {
-        case SQL_C_CHAR: {
-            const std::string_view text = textOf(s, col, valueType, exactText);
-            rc = putBytes(stmt.diag, text, offset, target, bufferLength, indicator, 1, 1, complete,
-                          wholePartLength(s, col, valueType, text));
-            break;
-        }
-        case SQL_C_WCHAR: {
-            const std::string_view text = textOf(s, col, valueType, exactText);
-            text::Utf16Position piece;
-            if (piecewise)
-                piece = {stmt.pieceOffset, stmt.pieceLowHalf};
-            const std::size_t whole = piece.atStart() ? wholePartLength(s, col, valueType, text) : 0; // ASCII
-            rc = putWideText(stmt.diag, text, piecewise ? &piece : nullptr, target, bufferLength, indicator, complete,
-                             whole);
-            if (piecewise) {
-                stmt.pieceOffset = piece.at;
-                stmt.pieceLowHalf = piece.lowHalf;
-            }
-            break;
-        }
-        case SQL_C_BINARY:
-            rc = putBytes(stmt.diag, s.text(col, valueType), offset, target, bufferLength, indicator, 0, 1, complete);
-            break;
-        case SQL_C_SSHORT:
-        case SQL_C_SHORT: rc = putInteger<SQLSMALLINT>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_USHORT: rc = putInteger<SQLUSMALLINT>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_SLONG:
-        case SQL_C_LONG: rc = putInteger<SQLINTEGER>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_ULONG: rc = putInteger<SQLUINTEGER>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_SBIGINT: rc = putInteger<SQLBIGINT>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_UBIGINT: rc = putInteger<SQLUBIGINT>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_STINYINT:
-        case SQL_C_TINYINT: rc = putInteger<SQLSCHAR>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_UTINYINT: rc = putInteger<SQLCHAR>(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_BIT: {
-            const double v = asDouble(s, col);
-            if (v < 0 || v >= 2)
-                outOfRange();
-            rc = putInteger<SQLCHAR>(stmt.diag, s, col, target, indicator);
-            break;
-        }
-        case SQL_C_DOUBLE: rc = putReal<SQLDOUBLE>(s, col, target, indicator); break;
-        case SQL_C_FLOAT: rc = putReal<SQLREAL>(s, col, target, indicator); break;
-        case SQL_C_NUMERIC: rc = putNumeric(stmt.diag, s, col, target, indicator); break;
-        case SQL_C_TYPE_DATE:
-        case SQL_C_TYPE_TIME:
-        case SQL_C_TYPE_TIMESTAMP:
-        case SQL_C_DATE:
-        case SQL_C_TIME:
-        case SQL_C_TIMESTAMP:
-            if (s.type(col) != ValueType::Text)
-                throw OdbcError("22018", "Invalid character value for cast specification: not a date or time");
-            rc = datetimes::put(stmt.diag, s.text(col), cType, target, indicator);
-            break;
-        default:
-            throw OdbcError("07006", "Restricted data type attribute violation: C type "
-                                         + std::to_string(cType) + " is not supported");
-        }
+        rc = isCharacterType(cType)
+                 ? putCharacters(stmt, col, valueType, cType, target, bufferLength, indicator, piecewise, complete)
+                 : putOther(stmt, col, valueType, cType, target, bufferLength, indicator, piecewise, complete);
         if (rc == SQL_SUCCESS && !stmt.diag.records.empty())
             rc = SQL_SUCCESS_WITH_INFO;
     }
