@@ -316,13 +316,20 @@ SQLRETURN putCharacters(Statement& stmt, int col, ValueType valueType, SQLSMALLI
     broadbase::Statement& s = *stmt.statement;
     std::string exactText;
     const std::string_view text = textOf(s, col, valueType, exactText);
+    // The whole part of a number matters only where the text may not fit whole: a UTF-16 text has
+    // no more units than its UTF-8 bytes, and one unit is left for the terminator.
+    const auto uncut = [&](std::size_t unit) -> std::size_t {
+        const bool fits = bufferLength >= static_cast<SQLLEN>(unit)
+                          && text.size() <= (static_cast<std::size_t>(bufferLength) - unit) / unit;
+        return fits ? 0 : wholePartLength(s, col, valueType, text);
+    };
     if (cType == SQL_C_CHAR)
         return putBytes(stmt.diag, text, piecewise ? &stmt.pieceOffset : nullptr, target, bufferLength, indicator, 1,
-                        1, complete, wholePartLength(s, col, valueType, text));
+                        1, complete, uncut(1));
     text::Utf16Position piece;
     if (piecewise)
         piece = {stmt.pieceOffset, stmt.pieceLowHalf};
-    const std::size_t whole = piece.atStart() ? wholePartLength(s, col, valueType, text) : 0; // ASCII
+    const std::size_t whole = piece.atStart() ? uncut(sizeof(SQLWCHAR)) : 0; // ASCII
     const SQLRETURN rc =
         putWideText(stmt.diag, text, piecewise ? &piece : nullptr, target, bufferLength, indicator, complete, whole);
     if (piecewise) {
