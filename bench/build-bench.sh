@@ -18,3 +18,14 @@ bench_build() {
   cmake --build "$build" --target "$target" "$@" -j4 >/dev/null || return
   echo "$build/bin/$target"
 }
+
+# Makes the benchmark's work folder, removed when the script ends, and keeps the programs' settings
+# and temporary files inside it; they run on the offscreen platform. Sets `work`.
+#   bench_work_folder <name>
+bench_work_folder() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TEMP=$work/temp TMPDIR=$work/temp
+  mkdir -p "$work/temp"
+  export QT_QPA_PLATFORM=offscreen
+}

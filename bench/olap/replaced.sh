@@ -28,11 +28,7 @@ components+=";src/systools/CubeDefWriter;src/systools/CubeRefresh"
 bench=$(bench_build olap-bench "$components" "${1:-}" CubeRefresh)
 program=${PROGRAM:-$(dirname "$bench")/CubeRefresh}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/olap-replaced.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TEMP=$work/temp TMPDIR=$work/temp
-mkdir -p "$work/temp"
-export QT_QPA_PLATFORM=offscreen
+bench_work_folder olap-replaced
 server=BENCHSRV
 
 mkdir -p "$work/pristine/$server"

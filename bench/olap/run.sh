@@ -54,12 +54,7 @@ components+=";src/systools/CubeDefWriter;src/systools/CubeRefresh"
 bench=$(bench_build olap-bench "$components" "${1:-}" CubeDefWriter CubeRefresh)
 bin=$(dirname "$bench")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/olap-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# The programs keep their settings and temporary files inside the work folder.
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TEMP=$work/temp TMPDIR=$work/temp
-mkdir -p "$work/temp"
-export QT_QPA_PLATFORM=offscreen
+bench_work_folder olap-bench
 server=BENCHSRV
 
 declare -A figure

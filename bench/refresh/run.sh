@@ -32,11 +32,7 @@ components="platform/host;platform/olap;src/systools/CubeRefresh"
 bench=$(bench_build refresh-bench "$components" "${1:-}" CubeRefresh)
 program=$(dirname "$bench")/CubeRefresh
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/refresh-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data TEMP=$work/temp TMPDIR=$work/temp
-mkdir -p "$work/temp"
-export QT_QPA_PLATFORM=offscreen
+bench_work_folder refresh-bench
 server=BENCHSRV
 
 declare -A figure
