@@ -284,7 +284,7 @@ void StateJournal::append(const StateRecord& record, mode_t permissions, const Q
         if (::ftruncate(fd.get(), offset_) != 0)
             failed("cannot cut off an unfinished line");
     }
-    if (!host::writeAll(fd.get(), line))
+    if (!host::writeAll(fd.get(), line.constData(), std::size_t(line.size())))
         failed("cannot add a line");
     if (::fsync(fd.get()) != 0)
         failed("cannot flush it");

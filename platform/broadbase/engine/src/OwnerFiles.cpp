@@ -1,5 +1,7 @@
 #include "broadbase/OwnerFiles.h"
 
+#include "host/WriteAll.h"
+
 #include "broadbase/ServerError.h"
 
 #include <fcntl.h>
@@ -72,15 +74,7 @@ int createOwnerFile(const std::filesystem::path& file, int flags)
 
 bool writeAll(int fd, std::string_view text)
 {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    return host::writeAll(fd, text);
 }
 
 int writeFlushAndClose(int fd, std::string_view text)

@@ -1,5 +1,7 @@
 #include "host/FileReplacement.h"
 
+#include "host/WriteAll.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <dirent.h>
@@ -185,17 +187,7 @@ int FileReplacement::open(const std::string& target, Permissions permissions)
 
 int FileReplacement::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return EIO;
-        bytes.remove_prefix(std::size_t(written));
-    }
-    return 0;
+    return writeAll(fd_, bytes) ? 0 : errno;
 }
 
 int FileReplacement::flush()

@@ -5,11 +5,11 @@
 
 namespace host {
 
-bool writeAll(int fd, const char* data, qsizetype size, off_t offset)
+bool writeAll(int fd, const char* data, std::size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t written = offset < 0 ? ::write(fd, data, static_cast<size_t>(size))
-                                           : ::pwrite(fd, data, static_cast<size_t>(size), offset);
+        const ssize_t written = offset < 0 ? ::write(fd, data, size)
+                                           : ::pwrite(fd, data, size, offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -20,7 +20,7 @@ bool writeAll(int fd, const char* data, qsizetype size, off_t offset)
             return false;
         }
         data += written;
-        size -= written;
+        size -= std::size_t(written);
         if (offset >= 0)
             offset += written;
     }
