@@ -284,7 +284,7 @@ TEST(Names, WithoutASchemaOfTheUsersOwnNeedOne)
 }
 
 // UPDATE and the update of an upsert hand an exact column its value through the decimal function
-// in the statement itself, as INSERT does; a query's row for a list of columns is left as it is.
+// in the statement itself, as INSERT does; a query's row for a list of columns too, item by item.
 TEST(ExactValues, AssignmentsGoInThroughTheDecimalFunction)
 {
     const Rewrite cases[] = {
@@ -296,7 +296,22 @@ TEST(ExactValues, AssignmentsGoInThroughTheDecimalFunction)
          R"(update "ADMIN.prices" p set (note, "amount", rate) = (?, bb_decimal((SELECT max(x) FROM "ADMIN.other" AS )"
          R"(other), 12, 2, 'AMOUNT'), bb_decimal(?, 5, 3, 'RATE')) from "GENERIC.other" o where o.id = p.id)"},
         {"UPDATE PRICES SET (NOTE, AMOUNT) = (SELECT 'u', 1.005)",
-         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (NOTE, AMOUNT) = (SELECT 'u', 1.005))"},
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (NOTE, AMOUNT) = (WITH "#values" ("#1", "#2") AS (SELECT 'u', 1.005) )"
+         R"(SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT') FROM "#values" WHERE true))"},
+        {"UPDATE PRICES SET (RATE) = ((VALUES (7))), NOTE = 'x' WHERE ID = 1",
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (RATE) = ((WITH "#values" ("#1") AS (VALUES (7)) SELECT )"
+         R"(bb_decimal("#1", 5, 3, 'RATE') FROM "#values" WHERE true)), NOTE = 'x' WHERE ID = 1)"},
+        {"UPDATE PRICES AS p SET (AMOUNT, ID, rate) = (SELECT o.X * 2, o.ID, 1 FROM OTHER o WHERE o.ID = p.ID "
+         "UNION ALL SELECT 12345678901234567890.125, 0, 0 ORDER BY 2) FROM OTHER q WHERE q.ID = p.ID",
+         R"(UPDATE "ADMIN.PRICES" AS p SET (AMOUNT, ID, rate) = (WITH "#values" ("#1", "#2", "#3") AS (SELECT o.X * 2, )"
+         R"(o.ID, 1 FROM "ADMIN.OTHER" o WHERE o.ID = p.ID UNION ALL SELECT '12345678901234567890.125', 0, 0 ORDER BY )"
+         R"(2) SELECT bb_decimal("#1", 12, 2, 'AMOUNT'), "#2", bb_decimal("#3", 5, 3, 'RATE') FROM "#values" WHERE )"
+         R"(true) FROM "ADMIN.OTHER" q WHERE q.ID = p.ID)"},
+        {"UPDATE PRICES SET (NOTE, ID) = (SELECT 'u', 1.005)",
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (NOTE, ID) = (SELECT 'u', 1.005))"},
+        {"INSERT INTO PRICES (ID) VALUES (1) ON CONFLICT DO UPDATE SET (AMOUNT) = (SELECT excluded.ID / 3)",
+         R"(INSERT INTO "ADMIN.PRICES" (ID) VALUES (1) ON CONFLICT DO UPDATE SET (AMOUNT) = (WITH "#values" ("#1") )"
+         R"(AS (SELECT excluded.ID / 3) SELECT bb_decimal("#1", 12, 2, 'AMOUNT') FROM "#values" WHERE true))"},
         {"UPDATE PRICES SET AMOUNT = CASE WHEN ID = 1 THEN 1.005 ELSE AMOUNT END, ID = 2",
          R"(UPDATE "ADMIN.PRICES" AS PRICES SET AMOUNT = bb_decimal(CASE WHEN ID = 1 THEN 1.005 ELSE AMOUNT END, 12, )"
          "2, 'AMOUNT'), ID = 2"},

@@ -277,14 +277,12 @@ TEST_F(ValueTypes, EveryFormOfInsertRoundsExactNumbersWithoutATriggerPerRow)
     EXPECT_EQ(db.query("SELECT D, ID FROM GENERIC.F"), (std::vector<Row>{{"1.3", "2"}}));
 }
 
-// A write of an exact column: a statement with {v} where the value goes (or a parameter), the ID of
-// the row it writes, and whether the server leaves the value as the statement computes it (a
-// query's row for a list of columns), so that the column's guard must refuse what is not rounded.
+// A write of an exact column: a statement with {v} where the value goes (or a parameter), and the
+// ID of the row it writes.
 struct WriteForm {
     const char* statement;
     int id;
     bool bound = false;
-    bool guarded = false;
 };
 
 // A value written, and what the column stores and the statement returns (or the failure).
@@ -295,8 +293,7 @@ struct WrittenValue {
 };
 
 // Whatever writes an exact column, the column holds its value rounded, and RETURNING shows what it
-// holds; a write that the server cannot round is refused, never stored unrounded. Columns named as
-// the storage's own row number do not change this.
+// holds. Columns named as the storage's own row number do not change this.
 TEST_F(ValueTypes, EveryWriteOfAnExactColumnStoresAndReturnsTheRoundedValueOrIsRefused)
 {
     const WriteForm forms[] = {
@@ -310,7 +307,7 @@ TEST_F(ValueTypes, EveryWriteOfAnExactColumnStoresAndReturnsTheRoundedValueOrIsR
         {"UPDATE GENERIC.W SET B = 'u', A = ? RETURNING A", 1, true},
         {"INSERT INTO GENERIC.W (ID, A) VALUES (1, 0) ON CONFLICT (ID) DO UPDATE SET A = {v} RETURNING A", 1},
         {"INSERT INTO GENERIC.W (ID, A) VALUES (1, 0) ON CONFLICT (ID) DO UPDATE SET (B, A) = ('u', {v}) RETURNING A", 1},
-        {"UPDATE GENERIC.W SET (B, A) = (SELECT 'u', {v}) RETURNING A", 1, false, true},
+        {"UPDATE GENERIC.W SET (B, A) = (SELECT 'u', {v}) RETURNING A", 1},
     };
     const WrittenValue values[] = {
         {"1.005", "1.01"},
@@ -349,8 +346,7 @@ TEST_F(ValueTypes, EveryWriteOfAnExactColumnStoresAndReturnsTheRoundedValueOrIsR
                 if (form.bound)
                     SQLBindParameter(s.h, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, text.data(), 0, &indicator);
                 const SQLRETURN rc = SQLExecute(s.h);
-                // a query's row reaches the column as it is: only NULL is in the column's form
-                const std::string state = form.guarded && *value.state == '\0' && value.stored ? "22003" : value.state;
+                const std::string state = value.state;
                 EXPECT_EQ(SQL_SUCCEEDED(rc) ? std::string() : s.diag().state, state) << s.diag().message;
                 if (state.empty() && SQL_SUCCEEDED(rc)) {
                     EXPECT_EQ(s.rows(), (std::vector<Row>{{value.stored}}));
@@ -363,6 +359,95 @@ TEST_F(ValueTypes, EveryWriteOfAnExactColumnStoresAndReturnsTheRoundedValueOrIsR
         }
         db.run("DROP TABLE GENERIC.W");
     }
+}
+
+// A query's row given to a list of columns is rounded in the statement, as every other write is:
+// each exact column of the list receives its item rounded to its scale, whatever the query computes
+// or reads, and RETURNING shows what is stored. An item that the column cannot hold is refused, and
+// nothing is stored.
+TEST_F(ValueTypes, AQuerysRowGivenToAListOfColumnsIsRoundedInTheStatement)
+{
+    db.run("CREATE TABLE GENERIC.Q (ID INTEGER PRIMARY KEY, A DECIMAL(10,2), N INTEGER, M NUMERIC(38,4))");
+    db.run("CREATE TABLE GENERIC.QB (ID INTEGER, B DECIMAL(12,4))");
+    db.run("INSERT INTO GENERIC.QB VALUES (1, 3.14159), (2, -2.005), (3, 0.125)");
+    struct RowWrite {
+        const char* statement;    // writes row 1 and returns its A, N, M
+        std::optional<Row> stored; // nothing: refused
+        const char* state = "";
+    };
+    const RowWrite cases[] = {
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT 1, 2) WHERE ID = 1 RETURNING A, N, M", Row{"1.00", "2", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT 1.5, 2) RETURNING A, N, M", Row{"1.50", "2", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A) = (SELECT 7) RETURNING A, N, M", Row{"7.00", "0", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT B, ID FROM GENERIC.QB WHERE ID = 2) RETURNING A, N, M",
+         Row{"-2.01", "2", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT A * 2, 3 FROM GENERIC.Q WHERE ID = 1) RETURNING A, N, M",
+         Row{"2.50", "3", std::nullopt}},
+        {"UPDATE GENERIC.Q AS q SET (N, A) = (SELECT b.ID, b.B / 3 FROM GENERIC.QB b WHERE b.ID = q.ID) "
+         "RETURNING A, N, M",
+         Row{"1.05", "1", std::nullopt}},
+        {"UPDATE GENERIC.Q AS q SET (N, A) = (SELECT * FROM GENERIC.QB b WHERE b.ID = q.ID) RETURNING A, N, M",
+         Row{"3.14", "1", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT B, ID FROM GENERIC.QB ORDER BY B DESC) RETURNING A, N, M",
+         Row{"3.14", "1", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT 0.125, 8 UNION ALL SELECT 9, 9) RETURNING A, N, M",
+         Row{"0.13", "8", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = ((VALUES (-0.375, 4))) RETURNING A, N, M", Row{"-0.38", "4", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT b.B, 5) FROM GENERIC.QB b WHERE b.ID = 3 RETURNING A, N, M",
+         Row{"0.13", "5", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (M) = (SELECT 12345678901234567890.12345) RETURNING A, N, M",
+         Row{"1.25", "0", "12345678901234567890.1235"}},
+        {"INSERT INTO GENERIC.Q (ID) VALUES (1) ON CONFLICT (ID) DO UPDATE SET (A, N) = (SELECT 2.375, 6) "
+         "RETURNING A, N, M",
+         Row{"2.38", "6", std::nullopt}},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT 123456789.5, 2) RETURNING A, N, M", std::nullopt, "22003"},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT 99999999.999, 2) RETURNING A, N, M", std::nullopt, "22003"},
+        {"UPDATE GENERIC.Q SET (N, A) = (SELECT ID, B * 1e8 FROM GENERIC.QB WHERE ID = 1) RETURNING A, N, M",
+         std::nullopt, "22003"},
+        {"UPDATE GENERIC.Q SET (A) = (SELECT 'abc') RETURNING A, N, M", std::nullopt, "22018"},
+        {"UPDATE GENERIC.Q SET (A, N) = (SELECT 1, 2, 3) RETURNING A, N, M", std::nullopt, "42000"},
+        {"UPDATE GENERIC.Q AS q SET (A, N) = (SELECT b.B FROM GENERIC.QB b WHERE b.ID = q.ID)", std::nullopt, "42000"},
+    };
+    for (const RowWrite& c : cases) {
+        SCOPED_TRACE(c.statement);
+        db.run("DELETE FROM GENERIC.Q");
+        db.run("INSERT INTO GENERIC.Q (ID, A, N) VALUES (1, 1.25, 0)");
+        Statement s(db);
+        const SQLRETURN rc = SQLExecDirect(s.h, (SQLCHAR*)c.statement, SQL_NTS);
+        EXPECT_EQ(SQL_SUCCEEDED(rc) ? std::string() : s.diag().state, c.state) << s.diag().message;
+        if (c.stored && SQL_SUCCEEDED(rc)) {
+            EXPECT_EQ(s.rows(), std::vector<Row>{*c.stored});
+        }
+        EXPECT_EQ(db.query("SELECT A, N, M FROM GENERIC.Q"),
+                  (std::vector<Row>{c.stored.value_or(Row{"1.25", "0", std::nullopt})}));
+    }
+}
+
+// A foreign key's cascade writes the child's column where no statement of the server hands it its
+// value, so the column's guard decides: a value not in the column's stored text (rounded to the
+// column's scale and written with that many digits) is refused and the whole update with it; one
+// that is goes through.
+TEST_F(ValueTypes, AForeignKeysCascadeIntoAnExactColumnIsGuarded)
+{
+    db.run("CREATE TABLE GENERIC.FP (K DECIMAL(6,2) PRIMARY KEY)");
+    db.run("CREATE TABLE GENERIC.FC (ID INTEGER, K DECIMAL(6,1) REFERENCES GENERIC.FP (K) ON UPDATE CASCADE)");
+    db.run("CREATE TABLE GENERIC.FS (ID INTEGER, K DECIMAL(8,2) REFERENCES GENERIC.FP (K) ON UPDATE CASCADE)");
+    db.run("INSERT INTO GENERIC.FP VALUES (1.5), (3)");
+    db.run("INSERT INTO GENERIC.FC VALUES (1, 1.5)");
+    db.run("INSERT INTO GENERIC.FS VALUES (1, 3)");
+    for (const char* value : {"2.25", "2.5"}) {
+        SCOPED_TRACE(value);
+        Diagnostic d;
+        EXPECT_FALSE(SQL_SUCCEEDED(db.exec(std::string("UPDATE GENERIC.FP SET K = ") + value + " WHERE K = 1.5", &d)));
+        EXPECT_EQ(d.state, "22003");
+        EXPECT_NE(d.message.find("Numeric value not rounded to the scale for column K of type DECIMAL(6,1)"),
+                  std::string::npos)
+            << d.message;
+        EXPECT_EQ(db.query("SELECT K FROM GENERIC.FP ORDER BY K"), (std::vector<Row>{{"1.50"}, {"3.00"}}));
+        EXPECT_EQ(db.query("SELECT K FROM GENERIC.FC"), (std::vector<Row>{{"1.5"}}));
+    }
+    db.run("UPDATE GENERIC.FP SET K = 4.375 WHERE K = 3");
+    EXPECT_EQ(db.query("SELECT K FROM GENERIC.FS"), (std::vector<Row>{{"4.38"}}));
 }
 
 // The default of an exact column is stored rounded when the table is made, so that a row taking it

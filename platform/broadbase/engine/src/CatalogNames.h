@@ -74,6 +74,8 @@ public:
         return count;
     }
 
+    bool prepares(std::string_view storageSql) override { return resultColumns(storageSql).has_value(); }
+
 private:
     storage::Database& db_;
     std::string defaultSchema_;

@@ -47,6 +47,9 @@ public:
     // The number of columns of a query's result (storage SQL); nothing when the storage cannot
     // prepare it alone.
     virtual std::optional<int> resultColumns(std::string_view) { return std::nullopt; }
+    // Whether the storage can prepare the statement (storage SQL) as it stands; true when it cannot
+    // tell.
+    virtual bool prepares(std::string_view) { return true; }
 };
 
 // A statement of the server's dialect made ready to run: either SQL for the storage (tables) or the

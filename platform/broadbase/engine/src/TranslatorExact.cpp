@@ -37,6 +37,33 @@ Translator::exactOnes(const std::vector<TokenRange>& values, const std::vector<c
     return exact;
 }
 
+// A query from i up to end whose rows go by position into the targets (an INSERT's query, a
+// query's row given to a list of columns by SET): the query is read under names of its own, so
+// that each exact column receives its item through the decimal function, whatever the query is
+// made of (a compound query, SELECT *, an ORDER BY); a long number literal of a row that it
+// spells out keeps its every digit.
+void Translator::exactQueryRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
+{
+    for (const std::vector<TokenRange>& row : writtenRows(t_, i, end)) {
+        for (const auto& [value, column] : exactOnes(row, targets))
+            exactText(value);
+    }
+    std::string names;
+    std::string values;
+    for (std::size_t c = 0; c < targets.size(); ++c) {
+        const std::string name = quoteName("#" + std::to_string(c + 1));
+        names += (c == 0 ? "" : ", ") + name;
+        const StoredColumn* column = targets[c];
+        values += (c == 0 ? "" : ", ")
+                  + (column != nullptr && column->exact
+                         ? decimalCallHead() + name + decimalCallTail(column->precision, column->scale, column->name)
+                         : name);
+    }
+    // WHERE: an upsert clause after the query's FROM is not taken for a join's ON
+    edits_.push_back({t_[i].begin, t_[i].begin, "WITH \"#values\" (" + names + ") AS ("});
+    edits_.push_back({t_[end - 1].end, t_[end - 1].end, ") SELECT " + values + " FROM \"#values\" WHERE true"});
+}
+
 // A long number literal (more digits than a double holds, no 64-bit integer) that an exact
 // column receives goes to the storage as its text, so that the column gets every digit; any
 // other value is left as it is.

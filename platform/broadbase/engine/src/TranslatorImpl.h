@@ -92,6 +92,7 @@ private:
     std::array<Edit, 2> exactWrap(TokenRange value, const StoredColumn& column) const;
     static std::vector<std::pair<TokenRange, const StoredColumn*>>
     exactOnes(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets);
+    void exactQueryRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets);
     void exactText(TokenRange value);
     void exactComparisons();
     bool isExactColumn(const std::string& name);
@@ -108,6 +109,7 @@ private:
     std::size_t assignmentsOfUpdate(std::size_t i) const;
     std::size_t assignmentEnd(std::size_t i) const;
     void exactAssignments(const std::string& table, std::size_t i);
+    void queryRow(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets);
 
     // TranslatorTable.cpp: CREATE TABLE
     void createTable();

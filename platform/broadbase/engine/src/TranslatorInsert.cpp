@@ -94,10 +94,6 @@ void Translator::exactQuery(const std::string& table, bool columnList, std::size
 {
     if (end == i)
         return;
-    for (const std::vector<TokenRange>& row : writtenRows(t_, i, end)) {
-        for (const auto& [value, column] : exactOnes(row, targets))
-            exactText(value);
-    }
     if (const std::optional<int> count = names_.resultColumns(editedText(t_[i].begin, t_[end - 1].end));
         count && static_cast<std::size_t>(*count) != targets.size()) {
         const std::string given = std::to_string(*count);
@@ -107,20 +103,7 @@ void Translator::exactQuery(const std::string& table, bool columnList, std::size
                                      : "table " + table + " has " + wanted + " columns but " + given
                                            + " values were supplied");
     }
-    std::string names;
-    std::string values;
-    for (std::size_t c = 0; c < targets.size(); ++c) {
-        const std::string name = quoteName("#" + std::to_string(c + 1));
-        names += (c == 0 ? "" : ", ") + name;
-        const StoredColumn* column = targets[c];
-        values += (c == 0 ? "" : ", ")
-                  + (column != nullptr && column->exact
-                         ? decimalCallHead() + name + decimalCallTail(column->precision, column->scale, column->name)
-                         : name);
-    }
-    // WHERE: an upsert clause after the query's FROM is not taken for a join's ON
-    edits_.push_back({t_[i].begin, t_[i].begin, "WITH \"#values\" (" + names + ") AS ("});
-    edits_.push_back({t_[end - 1].end, t_[end - 1].end, ") SELECT " + values + " FROM \"#values\" WHERE true"});
+    exactQueryRows(i, end, targets);
 }
 
 // INSERT: where the assignments of each upsert clause (DO UPDATE SET) begin, from i.

@@ -30,8 +30,7 @@ std::size_t Translator::assignmentEnd(std::size_t i) const
 // SET column = value, ... from i (UPDATE, and the update of an upsert): the value of each exact
 // column goes in through the decimal function, so that the statement stores it rounded and its
 // RETURNING shows what is stored. A row of values for a list of columns, (A, B) = (x, y), is
-// taken value by value; a query's row, (A, B) = (SELECT ...), is left to the column's guard,
-// which refuses a value that is not rounded.
+// taken value by value; a query's row, (A, B) = (SELECT ...), item by item as an INSERT's query.
 void Translator::exactAssignments(const std::string& table, std::size_t i)
 {
     if (i >= t_.size())
@@ -59,11 +58,19 @@ void Translator::exactAssignments(const std::string& table, std::size_t i)
         std::size_t close = i;
         if (at(i).isSymbol("(")) {
             const std::optional<std::vector<TokenRange>> names = valueList(t_, i, end, close);
+            const bool row = names && at(close + 1).isSymbol("=") && close + 2 < end;
+            // the query in parentheses (of its own too) whose row the list receives
+            const TokenRange query = row ? withoutParentheses(t_, {close + 2, end - 1}) : TokenRange{i, i};
             std::size_t valuesClose = close;
             const std::optional<std::vector<TokenRange>> values =
-                names && at(close + 1).isSymbol("=") ? valueList(t_, close + 2, end, valuesClose) : std::nullopt;
-            if (values && valuesClose + 1 == end && values->size() == names->size()
-                && !at(close + 3).isWord("SELECT") && !at(close + 3).isWord("VALUES")) {
+                row ? valueList(t_, close + 2, end, valuesClose) : std::nullopt;
+            const bool isQuery = at(query.first).isWord("SELECT") || at(query.first).isWord("VALUES");
+            if (row && query.first != close + 2 && isQuery) {
+                std::vector<const StoredColumn*> targets;
+                for (const TokenRange& name : *names)
+                    targets.push_back(exactColumn(name));
+                queryRow(query.first, query.last + 1, targets);
+            } else if (values && valuesClose + 1 == end && values->size() == names->size()) {
                 for (std::size_t v = 0; v < values->size(); ++v)
                     give((*values)[v], exactColumn((*names)[v]));
             }
@@ -74,6 +81,19 @@ void Translator::exactAssignments(const std::string& table, std::size_t i)
             return;
         i = end + 1;
     }
+}
+
+// SET (columns) = (query) from i up to end: the exact columns of the list (each with its column in
+// targets, or nothing) receive the items of the query's row rounded. A statement that the storage
+// cannot prepare as it is written (a query whose row is not as long as the list, correlated or
+// not) is left so, for the storage to refuse in its own words.
+void Translator::queryRow(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
+{
+    if (std::none_of(targets.begin(), targets.end(), [](const StoredColumn* c) { return c != nullptr; }))
+        return;
+    if (!names_.prepares(editedText(0, text_.size())))
+        return;
+    exactQueryRows(i, end, targets);
 }
 
 } // namespace broadbase::sql
