@@ -117,11 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(CONSTRAINT "BBLEN:512:Value" CHECK (length("Value") <= 512)))"},
         Rewrite{"create table generic.t (id integer primary key, name char(3) not null default 'a,b', "
                 "ref integer references generic.u(id), unique (name))",
-                R"(create table "GENERIC.t" (id integer primary key CONSTRAINT "BBRANGE:INTEGER:id" CHECK )"
+                R"(create table "GENERIC.t" (id integer primary key )"
+                R"(CONSTRAINT "BBVALUE:INTEGER:id" CHECK (typeof(id) <> 'real' OR (id > -9e999 AND id < 9e999)) )"
+                R"(CONSTRAINT "BBRANGE:INTEGER:id" CHECK )"
                 R"((typeof(id) NOT IN ('integer', 'real') OR id BETWEEN -2147483648 AND 2147483647), )"
                 R"(name char(3) not null default 'a,b' )"
                 R"(CONSTRAINT "BBTEXTONLY:CHAR:name" CHECK (typeof(name) <> 'blob') )"
                 R"(CONSTRAINT "BBLEN:3:name" CHECK (length(name) <= 3), ref integer references "GENERIC.u"(id) )"
+                R"(CONSTRAINT "BBVALUE:INTEGER:ref" CHECK (typeof(ref) <> 'real' OR (ref > -9e999 AND ref < 9e999)) )"
                 R"(CONSTRAINT "BBRANGE:INTEGER:ref" CHECK )"
                 R"((typeof(ref) NOT IN ('integer', 'real') OR ref BETWEEN -2147483648 AND 2147483647), )"
                 "unique (name))"},
@@ -133,7 +136,7 @@ TEST(ExactValues, GoInThroughTheDecimalFunctionInEveryFormOfInsert)
 {
     const Rewrite cases[] = {
         {"INSERT INTO PRICES VALUES (1, -2.5, 'x', ?)",
-         R"(INSERT INTO "ADMIN.PRICES" VALUES (1, bb_decimal(-2.5, 12, 2, 'AMOUNT'), 'x', bb_decimal(?, 5, 3, 'RATE')))"},
+         R"(INSERT INTO "ADMIN.PRICES" VALUES (1, bb_decimal('-2.5', 12, 2, 'AMOUNT'), 'x', bb_decimal(?, 5, 3, 'RATE')))"},
         // columns named in any case and order, several rows, values that are expressions
         {"insert into admin.prices (rate, Id, \"AMOUNT\") values (?, ?, ?), (round(1.5, 1) + 2, (3), 4);",
          R"(insert into "ADMIN.prices" (rate, Id, "AMOUNT") values (bb_decimal(?, 5, 3, 'RATE'), ?, )"
@@ -170,12 +173,12 @@ TEST(ExactValues, NamesInEveryQuotingOfTheStorageAreKnown)
 {
     const Rewrite cases[] = {
         {"INSERT INTO PRICES ([ID], [AMOUNT]) VALUES (1, 9.999)",
-         R"(INSERT INTO "ADMIN.PRICES" ([ID], [AMOUNT]) VALUES (1, bb_decimal(9.999, 12, 2, 'AMOUNT')))"},
+         R"(INSERT INTO "ADMIN.PRICES" ([ID], [AMOUNT]) VALUES (1, bb_decimal('9.999', 12, 2, 'AMOUNT')))"},
         {"INSERT INTO PRICES (`ID`, `amount`) VALUES (2, 'abc')",
          R"(INSERT INTO "ADMIN.PRICES" (`ID`, `amount`) VALUES (2, bb_decimal('abc', 12, 2, 'AMOUNT')))"},
         {"INSERT INTO [ADMIN].[PRICES] ([ID],[AMOUNT]) SELECT 60,'junk' UNION ALL SELECT 61,99999.999",
          R"(INSERT INTO "ADMIN.PRICES" ([ID],[AMOUNT]) WITH "#values" ("#1", "#2") AS (SELECT 60,'junk' UNION ALL )"
-         R"(SELECT 61,99999.999) SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT') FROM "#values" WHERE true)"},
+         R"(SELECT 61,'99999.999') SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT') FROM "#values" WHERE true)"},
         {"INSERT INTO `admin`.`prices` VALUES (1, 2, 'x', 3)",
          R"(INSERT INTO "ADMIN.prices" VALUES (1, bb_decimal(2, 12, 2, 'AMOUNT'), 'x', bb_decimal(3, 5, 3, 'RATE')))"},
         // a bracket holds any character but ], a backtick doubled stands for itself
@@ -331,7 +334,9 @@ TEST(ExactValues, AssignmentsGoInThroughTheDecimalFunction)
 TEST(ExactValues, TablesGuardTheirExactColumnsAndStoreTheirDefaultsRounded)
 {
     EXPECT_EQ(run("CREATE TABLE P (ID INTEGER, [A] NUMERIC(5,3) NOT NULL DEFAULT 1.0005)").storageSql,
-              R"(CREATE TABLE "ADMIN.P" (ID INTEGER CONSTRAINT "BBRANGE:INTEGER:ID" CHECK (typeof(ID) NOT IN )"
+              R"(CREATE TABLE "ADMIN.P" (ID INTEGER )"
+              R"(CONSTRAINT "BBVALUE:INTEGER:ID" CHECK (typeof(ID) <> 'real' OR (ID > -9e999 AND ID < 9e999)) )"
+              R"(CONSTRAINT "BBRANGE:INTEGER:ID" CHECK (typeof(ID) NOT IN )"
               R"(('integer', 'real') OR ID BETWEEN -2147483648 AND 2147483647), [A] BBTEXT NUMERIC(5,3) NOT NULL )"
               R"(DEFAULT '1.001' COLLATE BBDECIMAL CONSTRAINT "BBEXACT:DECIMAL(5,3):A" CHECK ([A] IS )"
               R"(bb_decimal([A], 5, 3, 'A') COLLATE BINARY)))");

@@ -60,17 +60,23 @@ void failValue(sqlite3_context* context, std::string_view marker, int precision,
 }
 
 // bb_decimal(value, precision, scale, column): the value as the column stores it, rounded half away
-// from zero to the scale; an error for a value with too many digits before the point or no number.
+// from zero to the scale; an error for a value with too many digits before the point, no number
+// (an infinity among them), or a binary fraction too coarse for the scale.
 void decimalFunction(sqlite3_context* context, int, sqlite3_value** args)
 {
     const int precision = sqlite3_value_int(args[1]);
     const int scale = sqlite3_value_int(args[2]);
     const char* column = reinterpret_cast<const char*>(sqlite3_value_text(args[3]));
     std::optional<Decimal> value;
+    // a binary fraction (computed, or given as one) in the digits that read back as it, all of them
+    bool binary = false;
     switch (sqlite3_value_type(args[0])) {
     case SQLITE_NULL: sqlite3_result_null(context); return;
     case SQLITE_INTEGER: value = Decimal::fromInteger(sqlite3_value_int64(args[0])); break;
-    case SQLITE_FLOAT: // read in the storage's text of it, which a text column would have stored
+    case SQLITE_FLOAT:
+        value = Decimal::fromDouble(sqlite3_value_double(args[0]));
+        binary = true;
+        break;
     case SQLITE_TEXT:
         value = Decimal::parse(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(args[0])),
                                                 static_cast<std::size_t>(sqlite3_value_bytes(args[0]))));
@@ -84,6 +90,10 @@ void decimalFunction(sqlite3_context* context, int, sqlite3_value** args)
     const Decimal stored = value->rounded(scale);
     if (stored.integerDigits() > precision - scale) {
         failValue(context, RangeMarker, precision, scale, column);
+        return;
+    }
+    if (binary && !Decimal::carriesScale(sqlite3_value_double(args[0]), scale)) {
+        failValue(context, InexactMarker, precision, scale, column);
         return;
     }
     const std::string text = stored.text();
@@ -181,6 +191,14 @@ std::optional<IntegerRange> integerRange(ColumnType::Kind kind)
         return IntegerRange{std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
     default: return std::nullopt;
     }
+}
+
+std::string finiteCheck(std::string_view typeName, std::string_view column, std::string_view name)
+{
+    const std::string value(name);
+    // 9e999 reads as the infinity
+    return " CONSTRAINT " + sql::quoteName(std::string(ValueMarker) + std::string(typeName) + ":" + std::string(column))
+           + " CHECK (typeof(" + value + ") <> 'real' OR (" + value + " > -9e999 AND " + value + " < 9e999))";
 }
 
 void registerStorageFunctions(sqlite3* db)

@@ -42,9 +42,17 @@ std::optional<IntegerRange> integerRange(ColumnType::Kind kind);
 
 // The storage's messages for values a column cannot hold, made by the integer range checks and by
 // the decimal function: BBRANGE:<type>:<column> (too large) and BBVALUE:<type>:<column> (not a
-// number). The server turns them into its own errors.
+// number, or an infinity). The server turns them into its own errors.
 inline constexpr std::string_view RangeMarker = "BBRANGE:";
 inline constexpr std::string_view ValueMarker = "BBVALUE:";
+// BBINEXACT:<type>:<column>: a binary fraction whose neighbours lie more than half a unit of the
+// column's last place apart, so that the digits the column keeps are not known.
+inline constexpr std::string_view InexactMarker = "BBINEXACT:";
+// The check that CREATE TABLE adds to an integer column (name as written in the statement), ahead
+// of its range check: an infinity is no number of the column, refused as the decimal function
+// refuses one (the storage itself turns a NaN into NULL before any check sees it).
+std::string finiteCheck(std::string_view typeName, std::string_view column, std::string_view name);
+
 // An exact column holds only values in its stored form: the guard that CREATE TABLE adds, named
 // ExactFormMarker<type>:<column>, refuses any other (a write that did not go through the decimal
 // function).

@@ -64,6 +64,7 @@ std::optional<ServerError> valueError(std::string_view message)
         {types::RangeMarker, Failure::OutOfRange, "Numeric value out of range"},
         {types::ValueMarker, Failure::NotANumber, "Invalid number"},
         {types::ExactFormMarker, Failure::OutOfRange, "Numeric value not rounded to the scale"},
+        {types::InexactMarker, Failure::OutOfRange, "Numeric value cannot be computed exactly"},
         {types::TextMarker, Failure::NotAText, "Invalid character value"},
         {types::DateFormMarker, Failure::NotADateTime, "Invalid datetime format"},
         {types::DateRangeMarker, Failure::DateTimeOverflow, "Datetime field overflow"},

@@ -1,7 +1,7 @@
 #include "broadbase/Decimal.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace broadbase {
@@ -116,15 +116,19 @@ Decimal Decimal::fromInteger(long long value)
 
 std::optional<Decimal> Decimal::fromDouble(double value)
 {
-    if (!(value - value == 0))
+    if (!std::isfinite(value))
         return std::nullopt;
     char buffer[40];
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (std::strtod(buffer, nullptr) == value)
-            break;
-    }
-    return parse(buffer);
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return parse(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer)));
+}
+
+bool Decimal::carriesScale(double value, int scale)
+{
+    const double magnitude = std::fabs(value);
+    // the gap above a double is the wider of its two
+    const double gap = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+    return gap <= 0.5 * std::pow(10.0, -scale);
 }
 
 Decimal Decimal::rounded(int scale) const

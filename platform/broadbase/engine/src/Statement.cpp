@@ -10,6 +10,7 @@
 #include "broadbase/Session.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace broadbase {
@@ -306,6 +307,11 @@ void Statement::bindInteger(int index, long long value)
 void Statement::bindReal(int index, double value)
 {
     checkAttached();
+    // The storage keeps a NaN as NULL, which no later check could tell from a NULL given; a value
+    // that is no number is refused here, as a column refuses an infinity.
+    if (std::isnan(value))
+        throw ServerError(Failure::NotANumber,
+                          "Invalid number for parameter " + std::to_string(index) + ": NaN is no number");
     sqlite3_bind_double(stmt_, index, value);
 }
 

@@ -179,6 +179,7 @@ void Translator::valueChecks(std::size_t begin, std::size_t end)
                                       : "typeof(" + name + ") NOT IN ('integer', 'real') OR " + name
                                             + " BETWEEN " + std::to_string(range->min) + " AND "
                                             + std::to_string(range->max);
+        edits_.push_back({t_[end - 1].end, t_[end - 1].end, types::finiteCheck(typeName, column, name)});
         edits_.push_back({t_[end - 1].end, t_[end - 1].end,
                           " CONSTRAINT " + quoteName(std::string(types::RangeMarker) + typeName + ":" + column)
                               + " CHECK (" + check + ")"});

@@ -9,10 +9,6 @@ namespace broadbase::sql {
 
 namespace {
 
-// A double holds this many significant decimal digits; the storage writes a binary fraction back
-// as a text of as many.
-constexpr std::size_t ExactDoubleDigits = 15;
-
 // Words after which a minus sign belongs to the number that follows.
 constexpr std::array<std::string_view, 10> BeforeSignedNumber = {
     "SELECT", "WHERE", "AND", "OR", "NOT", "WHEN", "THEN", "ELSE", "BETWEEN", "RETURNING"};
@@ -52,22 +48,6 @@ bool isComparison(const Token& token)
 {
     return token.kind == TokenKind::Symbol
            && std::any_of(Comparisons.begin(), Comparisons.end(), [&](std::string_view s) { return token.text == s; });
-}
-
-// The significant digits of a number literal's mantissa.
-std::size_t significantDigits(std::string_view number)
-{
-    const std::size_t exponent = number.find_first_of("eE");
-    std::size_t digits = 0;
-    bool leading = true;
-    for (char c : number.substr(0, exponent)) {
-        if (c == '.')
-            continue;
-        if (c != '0')
-            leading = false;
-        digits += leading ? 0 : 1;
-    }
-    return digits;
 }
 
 // Whether t[i] begins an operand: the token before it binds less tightly than a comparison.
@@ -219,11 +199,11 @@ std::optional<std::string> longNumber(const std::vector<Token>& t, TokenRange va
     else if (value.first != value.last)
         return std::nullopt;
     const std::string text = std::string(sign) + std::string(number.text);
-    if (significantDigits(number.text) <= ExactDoubleDigits)
-        return std::nullopt;
-    // the storage reads an integer literal that fits 64 bits as that integer, every digit kept
+    // the storage reads an integer literal that fits 64 bits (a hexadecimal one too) as that
+    // integer, every digit kept
+    const std::optional<Decimal> decimal = Decimal::parse(text);
     const bool integerLiteral = number.text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (integerLiteral && Decimal::parse(text)->toInteger())
+    if (!decimal || (integerLiteral && decimal->toInteger()))
         return std::nullopt;
     return text;
 }

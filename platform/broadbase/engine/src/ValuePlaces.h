@@ -9,9 +9,9 @@
 
 namespace broadbase::sql {
 
-// Where a value stands in a statement, read from its tokens: the translator gives a number that
-// a double cannot hold its every digit where an exact column receives it or is compared with it,
-// and needs to find those places without parsing whole expressions.
+// Where a value stands in a statement, read from its tokens: the translator gives a number literal
+// that the storage would read as a binary fraction as its text where an exact column receives it
+// or is compared with it, and needs to find those places without parsing whole expressions.
 
 // The tokens [first, last] of one value.
 struct TokenRange {
@@ -30,8 +30,9 @@ std::optional<std::vector<TokenRange>> valueList(const std::vector<Token>& t, st
 // cannot be read so (SELECT * among them) may be missing or shorter; callers compare lengths.
 std::vector<std::vector<TokenRange>> writtenRows(const std::vector<Token>& t, std::size_t begin, std::size_t end);
 
-// The number literal that the tokens [first, last] are, with its sign, when they are one and a
-// double cannot hold it exactly: more than 15 significant digits and not an integer of 64 bits.
+// The number literal that the tokens [first, last] are, with its sign, when they are one that the
+// storage reads as a binary fraction: any but an integer of 64 bits. Such a binary fraction need
+// not carry every digit of the literal to an exact column's scale, while its text does.
 std::optional<std::string> longNumber(const std::vector<Token>& t, TokenRange value);
 
 // The value [first, last] without the parentheses that enclose it whole: (((x))) is x.

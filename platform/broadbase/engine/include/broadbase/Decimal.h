@@ -19,6 +19,10 @@ public:
     static Decimal fromInteger(long long value);
     // The shortest decimal that reads back as the same double; nothing for infinities and NaN.
     static std::optional<Decimal> fromDouble(double value);
+    // Whether a double carries a value to scale digits after the point: the doubles next to it lie
+    // no more than half a unit of that last place apart. Beyond that, a result computed in binary
+    // may already be off in a digit the column keeps, so it cannot stand for an exact value.
+    static bool carriesScale(double value, int scale);
 
     bool negative() const { return negative_; }
     bool isZero() const { return whole_.empty() && fraction_.find_first_not_of('0') == std::string::npos; }
