@@ -299,7 +299,7 @@ TEST(ExactValues, AssignmentsGoInThroughTheDecimalFunction)
          R"(update "ADMIN.prices" p set (note, "amount", rate) = (?, bb_decimal((SELECT max(x) FROM "ADMIN.other" AS )"
          R"(other), 12, 2, 'AMOUNT'), bb_decimal(?, 5, 3, 'RATE')) from "GENERIC.other" o where o.id = p.id)"},
         {"UPDATE PRICES SET (NOTE, AMOUNT) = (SELECT 'u', 1.005)",
-         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (NOTE, AMOUNT) = (WITH "#values" ("#1", "#2") AS (SELECT 'u', 1.005) )"
+         R"(UPDATE "ADMIN.PRICES" AS PRICES SET (NOTE, AMOUNT) = (WITH "#values" ("#1", "#2") AS (SELECT 'u', '1.005') )"
          R"(SELECT "#1", bb_decimal("#2", 12, 2, 'AMOUNT') FROM "#values" WHERE true))"},
         {"UPDATE PRICES SET (RATE) = ((VALUES (7))), NOTE = 'x' WHERE ID = 1",
          R"(UPDATE "ADMIN.PRICES" AS PRICES SET (RATE) = ((WITH "#values" ("#1") AS (VALUES (7)) SELECT )"
