@@ -18,6 +18,10 @@ bool processEventsUntil(const std::function<bool()>& done);
 // true when it became active.
 bool showActive(QWidget& window);
 
+// Minimises the window and restores it, as the user does through the task bar, and lets the
+// window system's events of both run.
+void minimiseAndRestore(QWidget& window);
+
 // Acts on the next modal dialog of type T once it shows; the action must close it. A dialog that
 // never shows, or stays open, fails the test and is hidden, so that no test waits for ever.
 template <class T>

@@ -59,9 +59,7 @@ TEST(WindowActivationTest, TheWindowSystemsActivationAndMessageBoxesDoNotActivat
     }
     EXPECT_EQ(counting.activations, 1);
 
-    counting.window.setWindowState(Qt::WindowMinimized);
-    counting.window.setWindowState(Qt::WindowNoState);
-    processEventsUntil([] { return false; });
+    host::testsupport::minimiseAndRestore(counting.window);
     EXPECT_EQ(counting.activations, 1);
 
     const auto previous = host::setMessageBoxService(std::make_shared<host::WidgetMessageBoxes>());
