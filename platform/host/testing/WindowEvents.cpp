@@ -19,4 +19,12 @@ bool showActive(QWidget& window)
     return processEventsUntil([&window] { return QApplication::activeWindow() == &window; });
 }
 
+void minimiseAndRestore(QWidget& window)
+{
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    processEventsUntil([] { return false; });
+}
+
 } // namespace host::testsupport

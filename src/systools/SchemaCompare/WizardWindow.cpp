@@ -1,6 +1,7 @@
 #include "WizardWindow.h"
 
 #include "host/Guard.h"
+#include "host/WindowActivation.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -8,19 +9,7 @@
 WizardWindow::WizardWindow(QWidget* mainWindow, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), mainWindow_(mainWindow)
 {
-}
-
-void WizardWindow::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    Form_Activate();
-}
-
-void WizardWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
+    host::whenShownByProgram(this, [this] { Form_Activate(); });
 }
 
 void WizardWindow::Form_Activate()

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QWidget>
 
-// What the two comparison wizards share as windows: while one is active the main window is hidden,
+// What the two comparison wizards share as windows: while one is shown the main window is hidden,
 // and closing it unloads it once (its own clean-up in Form_Unload) and brings the main window back.
 class WizardWindow : public QWidget {
     Q_OBJECT
@@ -13,8 +13,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
     // The wizard's own clean-up when it closes; the main window is shown again after it.
     virtual void Form_Unload() = 0;

@@ -13,6 +13,7 @@
 #include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
+#include "host/WindowActivation.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -80,6 +81,8 @@ frmMain::frmMain(QWidget* parent)
     connect(cmdScripts, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdScripts_Click(); }); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdExit_Click(); }); });
 
+    // Shown at start and shown again by a wizard as it closes: the status bar is brought up to date.
+    host::whenShownByProgram(this, [this] { host::guarded([this] { Form_Activate(); }); });
     Form_Load();
 }
 
@@ -111,13 +114,6 @@ void frmMain::Form_Load()
     cmdSchemas->setText(QStringLiteral("Compare &schemas"));
     cmdScripts->setText(QStringLiteral("Compare s&cripts"));
     loaded_ = true;
-}
-
-void frmMain::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
 }
 
 void frmMain::Form_Activate()

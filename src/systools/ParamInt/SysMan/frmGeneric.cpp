@@ -18,7 +18,6 @@
 #include "parammodel/VYXProperties.h"
 #include "parammodel/VYXSchemas.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -467,13 +466,6 @@ void frmGeneric::lstCluster_ItemChanged(QTreeWidgetItem* item, int column)
     QMetaObject::invokeMethod(
         this, [this, oldName, newName] { host::guarded([&] { RenameCluster(oldName, newName); }); },
         Qt::QueuedConnection);
-}
-
-bool frmGeneric::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && objVYXProp_)
-        RefreshListClusters();
-    return QDialog::event(event);
 }
 
 bool frmGeneric::eventFilter(QObject* watched, QEvent* event)

@@ -48,7 +48,10 @@ public:
     // the model could only be loaded in part, the window stays read-only, so that the part is never
     // saved over the server's rows.
     void Form_Start();
-    // Refills the list from the model and selects the remembered cluster.
+    // Refills the list from the model and selects the remembered cluster. The window refills where
+    // its own work changed the list: at load, when one of its dialogs has closed, after a delete or a
+    // rename. Never on the window system's activation, which also comes after every message box and
+    // whenever the user returns from another program, and would move the user's selection.
     void RefreshListClusters();
 
     bool isReadOnly() const { return readOnly_; }
@@ -72,7 +75,6 @@ signals:
     void parameterTableUnavailable();
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 

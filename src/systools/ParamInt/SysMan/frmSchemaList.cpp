@@ -7,6 +7,7 @@
 #include "host/FormFit.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
+#include "host/WindowActivation.h"
 #include "parammodel/VYXSchemas.h"
 
 #include <QHBoxLayout>
@@ -59,12 +60,8 @@ frmSchemaList::frmSchemaList(QWidget* parent) : QDialog(parent)
     connect(lstSchemas, &QTreeWidget::itemDoubleClicked, this,
             [this] { host::guarded([this] { cmdChangeDir_Click(); }); });
     closingQuestion_ = new ClosingQuestion(this);
-}
-
-void frmSchemaList::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Form_Load();
+    // Loads afresh each time it is shown; restored from the task bar, it keeps what the user changed.
+    host::whenShownByProgram(this, [this] { Form_Load(); });
 }
 
 void frmSchemaList::Form_Load()

@@ -35,9 +35,6 @@ public:
     bool QueryUnload();
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void SchemasToList(const parammodel::VYXSchemasPtr& list);
     void ListToSchemas(const parammodel::VYXSchemasPtr& list) const;

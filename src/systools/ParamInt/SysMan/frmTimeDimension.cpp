@@ -11,6 +11,7 @@
 #include "host/Error.h"
 #include "host/Guard.h"
 #include "host/MessageBox.h"
+#include "host/WindowActivation.h"
 #include "parammodel/CompoModule.h"
 #include "parammodel/VYXProperties.h"
 
@@ -106,17 +107,13 @@ frmTimeDimension::frmTimeDimension(ado::Connection& cnBBconn, QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdPreview, &QPushButton::clicked, this, [this] { host::guarded([this] { cmdPreview_Click(); }); });
     closingQuestion_ = new ClosingQuestion(this);
+    // Loads afresh each time it is shown; restored from the task bar, it keeps what the user changed.
+    host::whenShownByProgram(this, [this] { host::guarded([this] { Form_Load(); }); });
 
     for (DatePicker* picker : {txtStart, txtEnd}) {
         focusChecks_ << new FocusCheck(picker, [this, picker] { return CheckTypedDate(picker); });
         connect(picker, &DatePicker::notADate, this, [this, picker] { host::guarded([&] { CheckTypedDate(picker); }); });
     }
-}
-
-void frmTimeDimension::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    host::guarded([this] { Form_Load(); });
 }
 
 void frmTimeDimension::Form_Load()

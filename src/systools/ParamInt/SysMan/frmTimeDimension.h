@@ -56,9 +56,6 @@ public:
     bool QueryUnload();
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     ado::Connection& cnBBconn;
     QGroupBox* fraParams;

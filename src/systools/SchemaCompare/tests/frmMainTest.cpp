@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "FileFunctions.h"
 #include "FormTestSupport.h"
 #include "Resources.h"
 #include "frmMessage.h"
@@ -8,9 +9,17 @@
 
 #include "ScriptedMessageBoxes.h"
 #include "TemporaryRegistry.h"
+#include "WindowEvents.h"
 
+#include "host/MessageBox.h"
+#include "host/WidgetMessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QApplicationStateChangeEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <fcntl.h>
@@ -164,6 +173,48 @@ TEST_F(frmMainTest, TheWizardsHideTheMainWindowWhileTheyAreOpen)
     window.scriptsWizard()->close();
     settle();
     EXPECT_TRUE(window.isVisible());
+}
+
+// The status bar measures the work folder when the program shows the main window: at start and when
+// a wizard gives it back. A message box over it, or the user coming back from another program, finds
+// the window at rest and leaves the folder alone.
+TEST_F(frmMainTest, OnlyTheProgramShowingTheMainWindowUpdatesItsStatusBar)
+{
+    frmMain window;
+    ASSERT_TRUE(host::testsupport::showActive(window));
+    window.findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
+    auto* size = window.findChild<QLabel*>(QStringLiteral("two"));
+    ASSERT_NE(size, nullptr);
+    const QString shown = size->text();
+    formtest::writeFile(WorkFolder() + QStringLiteral("/BBTaskResult.txt"), QByteArray(5000, 'b'));
+    ASSERT_NE(FolderSizeText(WorkFolder()), shown);
+
+    const auto previous = host::setMessageBoxService(std::make_shared<host::WidgetMessageBoxes>());
+    host::testsupport::whenModalShows<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    host::msgBox(QStringLiteral("Done"));
+    host::setMessageBoxService(previous);
+    // The window manager gives the activation back to the window the box stood over.
+    ASSERT_TRUE(host::testsupport::showActive(window));
+    EXPECT_EQ(size->text(), shown);
+
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QApplication::sendEvent(qApp, &inactive);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &deactivate);
+    QApplicationStateChangeEvent active(Qt::ApplicationActive);
+    QApplication::sendEvent(qApp, &active);
+    for (const QEvent::Type type : {QEvent::WindowActivate, QEvent::ActivationChange}) {
+        QEvent event(type);
+        QApplication::sendEvent(&window, &event);
+    }
+    EXPECT_EQ(size->text(), shown);
+
+    button(window, "cmdScripts")->click();
+    ASSERT_NE(window.scriptsWizard(), nullptr);
+    window.scriptsWizard()->close();
+    settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(size->text(), FolderSizeText(WorkFolder()));
 }
 
 // The user moved and resized the main window (through the window system, as a window manager

@@ -3,6 +3,7 @@
 #include "frmGeneric.h"
 
 #include "TestServer.h"
+#include "WindowEvents.h"
 
 #include "ado/AdoError.h"
 #include "ado/Connection.h"
@@ -57,31 +58,7 @@ private:
     QTemporaryDir folder_;
 };
 
-// Acts on the next modal dialog of type T once it shows; the action must close it. A dialog that
-// never shows, or stays open, fails the test and is hidden, so that no test waits for ever.
-template <class T>
-void whenModalShows(std::function<void(T&)> action)
-{
-    auto* timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, action] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->deleteLater();
-            timer->stop();
-            action(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog is still open after the test's action";
-                dialog->hide();
-            }
-        } else if (++*ticks > 2000) {
-            timer->deleteLater();
-            timer->stop();
-            ADD_FAILURE() << "the expected dialog never showed";
-        }
-    });
-    timer->start();
-}
+using host::testsupport::whenModalShows;
 
 class BroadbaseTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 
 #include "ScriptedMessageBoxes.h"
 #include "TextFit.h"
+#include "WindowEvents.h"
 #include "host/Environment.h"
 #include "parammodel/VYXSchemas.h"
 
@@ -75,6 +76,16 @@ TEST_F(SchemaListTest, OneCheckableRowPerSchemaUnderThreeColumns)
     EXPECT_EQ(sales->checkState(0), Qt::Checked);
     EXPECT_EQ(rows->topLevelItem(1)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(d->findChild<QPushButton*>("cmdChangeDir")->text(), "Edit Directories...");
+}
+
+// Restored from the task bar, the list keeps what the user ticked: it loads when it is shown.
+TEST_F(SchemaListTest, RestoringTheMinimisedListKeepsTheTicks)
+{
+    auto d = open();
+    rows->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    host::testsupport::minimiseAndRestore(*d);
+    ASSERT_EQ(rows->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->topLevelItem(1)->checkState(0), Qt::Checked);
 }
 
 TEST_F(SchemaListTest, OkKeepsTheTickedSchemaWithItsDirectory)

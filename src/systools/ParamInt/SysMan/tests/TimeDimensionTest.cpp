@@ -3,6 +3,7 @@
 #include "frmTimeDimension.h"
 
 #include "ScriptedMessageBoxes.h"
+#include "WindowEvents.h"
 #include "parammodel/VYXProperties.h"
 
 #include <ado/Connection.h>
@@ -111,6 +112,17 @@ TEST_F(TimeDimensionTest, StoredValuesShowAsStored)
     ScriptedMessageBoxes boxes;
     click(*d, "cmdCancel");
     EXPECT_FALSE(d->isVisible());
+}
+
+// Restored from the task bar, the dialog keeps what the user changed: it loads when it is shown.
+TEST_F(TimeDimensionTest, RestoringTheMinimisedDialogKeepsTheChanges)
+{
+    auto d = open();
+    start->setDate(QDate(2001, 2, 3));
+    day->setCurrentText("Friday");
+    host::testsupport::minimiseAndRestore(*d);
+    EXPECT_EQ(start->text(), "20010203");
+    EXPECT_EQ(day->currentText(), "Friday");
 }
 
 // A date is typed as its eight digits: whole, over a selection, or in part over the digits at the
