@@ -60,6 +60,25 @@ TEST_F(RewriteTest, EveryOccurrenceOnEveryLineIsReplaced)
     EXPECT_TRUE(temporaryFiles().isEmpty()) << qPrintable(temporaryFiles().join(u' '));
 }
 
+// A rewritten document is byte for byte the one checked by hand.
+TEST_F(RewriteTest, ARewrittenDocumentIsTheGoldenOne)
+{
+    const struct {
+        QString from;
+        QString to;
+        QString golden;
+    } cases[] = {
+        {QStringLiteral("812"), QStringLiteral("%XXX%"), QStringLiteral("trade-812-rewritten.tqd")},
+        {QStringLiteral("Café"), QStringLiteral("Käfer"), QStringLiteral("trade-cafe-rewritten.tqd")},
+    };
+    for (const auto& c : cases) {
+        request.fromPattern = c.from;
+        request.toPattern = c.to;
+        ASSERT_TRUE(runExport(openDatabase(server, trade), request, file()));
+        expectGolden(readFile(file()), c.golden);
+    }
+}
+
 TEST_F(RewriteTest, ReplacementFollowsThePlainTextRules)
 {
     const QByteArray before = plain();
