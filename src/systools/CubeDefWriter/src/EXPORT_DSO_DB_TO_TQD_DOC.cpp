@@ -79,7 +79,10 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
     appendWindows1252(line, Indentation());
     appendWindows1252(line, tag);
     line.append("\r\n");
-    if (!document_->write(line))
+    // A document to be rewritten is gathered whole first: the target receives only the rewritten one.
+    if (rewriting_)
+        finished_.append(line);
+    else if (!document_->write(line))
         throw writeFailure(*document_);
 }
 
@@ -97,6 +100,8 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
     selectedCubeNames_.emplace(cubes);
     if (!OpenDocument())
         return false;
+    rewriting_ = !From_Pattern_.isEmpty();
+    finished_.clear();
     try {
         resetDepth();
         writeLine(QStringLiteral("<!DOCTYPE database SYSTEM \"./tqd.dtd\">"));
@@ -111,14 +116,21 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
         writeVirtualCubes();
         decreaseDepth();
         writeLine(QStringLiteral("</database>"));
-        CloseDocument();
+        if (!rewriting_)
+            CloseDocument();
     } catch (...) {
         // The new document is dropped; the file keeps what it held before the export.
         document_.reset();
+        finished_.clear();
         throw;
     }
-    if (!From_Pattern_.isEmpty())
-        RewriteDocument(From_Pattern_, To_Pattern_);
+    // The user asked for a document without the pattern: one that still holds it is not the
+    // document asked for, so a failed rewrite fails the export and the file keeps what it held.
+    if (rewriting_ && !RewriteDocument(From_Pattern_, To_Pattern_)) {
+        document_.reset();
+        WriteProgress(last_error_);
+        return false;
+    }
     WriteProgress(QStringLiteral("Done"));
     return true;
 }

@@ -1,6 +1,6 @@
 // The pattern rewrite over the finished document: every line passes through a temporary file with
-// the pattern replaced, and the result then takes the document's place. The document is replaced
-// only by a complete new file, so a failing step leaves it as the export wrote it.
+// the pattern replaced, and the result then takes the document's place. The document file receives
+// nothing before the rewrite is complete, so a failing step leaves it as it was before the export.
 #include "cubedefwriter/EXPORT_DSO_DB_TO_TQD_DOC.h"
 
 #include "cubedefwriter/CodePage.h"
@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace tqd {
 
@@ -51,24 +53,20 @@ QString described(const QString& text, const QString& path, const File& file)
 
 } // namespace
 
-void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const QString& toPattern)
+bool EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const QString& toPattern)
 {
     const QString document = tqd_document_file_name_;
     const auto fail = [this](const QString& text) {
         succeeded_ = false;
         last_error_ = text;
+        return false;
     };
     const QString openingDocument = QStringLiteral("Error in opening document ");
-    const QString openingForWriting = QStringLiteral("Error in opening file for writing ");
     const QString readingDocument = QStringLiteral("Error in reading document ");
     const QString writingFile = QStringLiteral("Error in writing to file ");
 
-    // 1: the finished document. Reading back a pipe or a device would wait for ever.
-    if (DocumentFile::isDevice(document))
-        return fail(openingDocument + document + QStringLiteral(" It is not a regular file."));
-    host::NativeFile input(document);
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(described(openingDocument, document, input));
+    // 1: the finished document, as the writers left it; the document file has not received it.
+    QByteArray content = std::exchange(finished_, QByteArray());
 
     // 2: a new temporary file, made here so that no other file can take its name; made by the bytes
     // of the temporary folder's name, which need not be UTF-8.
@@ -87,33 +85,33 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
     // 3
     host::NativeFile output(temporary);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(described(openingForWriting, temporary, output));
+        return fail(described(QStringLiteral("Error in opening file for writing "), temporary, output));
 
-    // 4
-    const QByteArray content = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        return fail(described(readingDocument, document, input));
-    input.close();
-
-    // 5: every line with the pattern replaced, left to right, without looking at a replacement again.
-    QByteArray replaced;
-    replaced.reserve(content.size());
-    for (const QByteArray& line : documentLines(content))
-        replaced += toWindows1252(fromWindows1252(line).replace(fromPattern, toPattern, Qt::CaseSensitive)) + lineEnd;
-    QString writeError;
-    if (!writeWhole(output, replaced, writeError))
-        return fail(writingFile + temporary + QLatin1Char(' ') + writeError);
-    output.close();
+    // 4, 5: every line with the pattern replaced, left to right, without looking at a replacement again.
+    {
+        QByteArray replaced;
+        replaced.reserve(content.size());
+        for (const QByteArray& line : documentLines(content)) {
+            replaced += toWindows1252(fromWindows1252(line).replace(fromPattern, toPattern, Qt::CaseSensitive));
+            replaced += lineEnd;
+        }
+        content = QByteArray();  // a document can be large: one copy less while it is read back
+        QString writeError;
+        if (!writeWhole(output, replaced, writeError))
+            return fail(writingFile + temporary + QLatin1Char(' ') + writeError);
+        // A file system that reports a failed write only when the file is closed says so here.
+        output.close();
+        if (output.error() != QFileDevice::NoError)
+            return fail(described(writingFile, temporary, output));
+    }
 
     // 6
     host::NativeFile copy(temporary);
     if (!copy.open(QIODevice::ReadOnly))
         return fail(described(openingDocument, temporary, copy));
 
-    // 7: the document's replacement, beside it until it is complete.
-    DocumentFile target(document);
-    if (!target.open())
-        return fail(described(openingForWriting, document, target));
+    // 7: the document file, opened before the export began; it takes the rewritten document only
+    // once that is complete.
 
     // 8
     const QByteArray rewritten = copy.readAll();
@@ -121,12 +119,14 @@ void EXPORT_DSO_DB_TO_TQD_DOC::RewriteDocument(const QString& fromPattern, const
         return fail(described(readingDocument, temporary, copy));
     copy.close();
 
-    // 9
-    if (!target.write(rewritten) || !commitDocument(target))
-        return fail(described(writingFile, target.failedFile(), target));
+    // 9: the temporary file goes first, so that nothing can fail once the document is in place.
     if (::unlink(host::encodeNativeName(temporary).constData()) != 0)
         return fail(writingFile + document + QStringLiteral(" The temporary file ") + temporary +
                     QStringLiteral(" could not be deleted."));
+    std::unique_ptr<DocumentFile> target = std::move(document_);
+    if (!target->write(rewritten) || !commitDocument(*target))
+        return fail(described(writingFile, target->failedFile(), *target));
+    return true;
 }
 
 } // namespace tqd

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <iterator>
 
 using namespace tqdtest;
@@ -87,12 +88,16 @@ private:
     QStringList& prompts_;
 };
 
-// A text with the name that the file of a document written in place had in the temporary folder
-// (made up when it was made) shown as its pattern, "tqdXXXXXX".
+// A text with the names made up for files of the temporary folder shown as their patterns: the
+// file of a document written in place, "tqdXXXXXX", and that of a pattern rewrite, "radXXXXXX.tmp".
 QString withStagedName(const QString& text, const QString& temporary)
 {
-    const QRegularExpression staged(QRegularExpression::escape(temporary) + QStringLiteral("/tqd[A-Za-z0-9]{6}"));
-    return QString(text).replace(staged, temporary + QStringLiteral("/tqdXXXXXX"));
+    const QString folder = QRegularExpression::escape(temporary);
+    const QRegularExpression staged(folder + QStringLiteral("/tqd[A-Za-z0-9]{6}"));
+    const QRegularExpression rewritten(folder + QStringLiteral("/rad[A-Za-z0-9]{6}\\.tmp"));
+    return QString(text)
+        .replace(staged, temporary + QStringLiteral("/tqdXXXXXX"))
+        .replace(rewritten, temporary + QStringLiteral("/radXXXXXX.tmp"));
 }
 
 QStringList entriesOf(const QString& folder)
@@ -439,33 +444,109 @@ TEST_F(DocumentFaultTest, AFullDiskKeepsTheDocumentAndSaysSo)
     }
 }
 
-TEST_F(DocumentFaultTest, APatternRewriteOnAFullDiskSaysSo)
+// A pattern rewrite that cannot be made fails the export, whichever of its steps fails: the
+// document keeps what it held (or stays absent), the progress ends with the failing step's text,
+// no box says anything and no "Done" follows.
+TEST_F(DocumentFaultTest, ARewriteThatFailsIsAFailedExport)
 {
-    // The rewrite's temporary file goes to a disk with room for less than the document.
+    const QString documents = QDir(root.path()).filePath(QStringLiteral("documents"));
+    const QString document = documents + QStringLiteral("/doc.tqd");
     const QString disk = QDir(root.path()).filePath(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkpath(disk));
-    const QString document = QDir(root.path()).filePath(QStringLiteral("documents/doc.tqd"));
     ExportRequest rewritten = tradeRequest();
     rewritten.fromPattern = QStringLiteral("Sales");
     rewritten.toPattern = QStringLiteral("Revenue");
-    const Outcome outcome = exportInChild(
-        [&] {
-            const QString refused = mountSmallDisk(disk);
-            if (!refused.isEmpty())
-                return std::pair{QString(), refused};
-            return std::pair{writableFolderWithDocument(QFileInfo(document).path()),
-                             folderForAll(disk + QStringLiteral("/temp"))};
-        },
-        {}, nullptr, rewritten);
-    if (!outcome.refused.isEmpty())
-        GTEST_SKIP() << qPrintable(outcome.refused);
-    EXPECT_EQ(outcome.error.toStdString(), "");
-    ASSERT_EQ(outcome.temporary.size(), 1) << qPrintable(outcome.rewriteError);
-    EXPECT_EQ(outcome.rewriteError.toStdString(), QStringLiteral("Error in writing to file %1/temp/%2 No space left on device")
-                                                      .arg(disk, outcome.temporary.first())
-                                                      .toStdString());
-    // The document stays as the export wrote it.
-    EXPECT_EQ(outcome.document.toStdString(), expectedDocument().toStdString());
+    const auto limitFiles = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return QString();
+    };
+    const QString missing = QDir(root.path()).filePath(QStringLiteral("missing"));
+    const QString locked = QDir(root.path()).filePath(QStringLiteral("locked"));
+    const QString plainFile = QDir(root.path()).filePath(QStringLiteral("plain-file"));
+    const QString full = disk + QStringLiteral("/temp");
+    const auto none = [] { return QString(); };
+    const struct {
+        const char* what;
+        QString temporary;
+        // Makes the temporary folder what the case needs, with the test's rights; why it cannot, if it cannot.
+        std::function<QString()> make;
+        // Runs as the user of the export, just before it.
+        std::function<QString()> during;
+        QString failure;  // with the <temporary> folder and the <document>
+    } cases[] = {
+        {"a temporary folder that does not exist", missing, none, {},
+         QStringLiteral("Error in creating temporary file 5 : No such file or directory")},
+        {"a temporary folder the user may not write", locked,
+         [&] {
+             QDir().mkpath(locked);
+             QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                               QFileDevice::ExeOther);
+             return QString();
+         },
+         {}, QStringLiteral("Error in creating temporary file 5 : Permission denied")},
+        {"a temporary folder that is a file", plainFile,
+         [&] {
+             writeFile(plainFile, "not a folder");
+             return QString();
+         },
+         {}, QStringLiteral("Error in creating temporary file 5 : Not a directory")},
+        {"a full temporary folder", full,
+         [&] {
+             const QString refused = mountSmallDisk(disk);
+             if (refused.isEmpty())
+                 folderForAll(full);
+             return refused;
+         },
+         {}, QStringLiteral("Error in writing to file <temporary>/radXXXXXX.tmp No space left on device")},
+        {"files that may not grow past a few kilobytes", temp(), none, limitFiles,
+         QStringLiteral("Error in writing to file <temporary>/radXXXXXX.tmp File too large")},
+        {"a temporary file that cannot be read back", temp(), none, [] { return faultAt(SYS_read, EIO); },
+         QStringLiteral("Error in reading document <temporary>/radXXXXXX.tmp Input/output error")},
+        {"a temporary file that cannot be deleted", temp(), none, [] { return faultAt(SYS_unlink, EACCES); },
+         QStringLiteral("Error in writing to file <document> The temporary file <temporary>/radXXXXXX.tmp could not "
+                        "be deleted.")},
+        {"a rewritten document that cannot be flushed", temp(), none, [] { return faultAt(SYS_fsync, EIO); },
+         QStringLiteral("Error in writing to file <document> Input/output error")},
+    };
+    for (const auto& c : cases) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", over a document" : ", no document yet"));
+            RecordingProgress progress;
+            const Outcome outcome = exportInChild(
+                [&] {
+                    if (const QString refused = c.make(); !refused.isEmpty())
+                        return std::pair{QString(), refused};
+                    if (existing)
+                        return std::pair{writableFolderWithDocument(documents), c.temporary};
+                    folderForAll(documents);
+                    QFile::remove(document);
+                    return std::pair{document, c.temporary};
+                },
+                c.during, &progress, rewritten);
+            if (!outcome.refused.isEmpty()) {
+                std::cout << "[ SKIPPED  ] " << c.what << ": " << qPrintable(outcome.refused) << '\n';
+                continue;
+            }
+            const QString failure = QString(c.failure)
+                                      .replace(QStringLiteral("<temporary>"), c.temporary)
+                                      .replace(QStringLiteral("<document>"), document);
+            EXPECT_FALSE(outcome.exported);
+            EXPECT_EQ(outcome.error.toStdString(), "");
+            EXPECT_EQ(outcome.boxes, QStringList{});
+            EXPECT_EQ(withStagedName(outcome.rewriteError, c.temporary).toStdString(), failure.toStdString());
+            ASSERT_FALSE(outcome.progress.isEmpty());
+            EXPECT_EQ(withStagedName(outcome.progress.last(), c.temporary).toStdString(), failure.toStdString());
+            EXPECT_FALSE(outcome.progress.contains(QStringLiteral("Done")));
+            // Read here: a child whose reads fail cannot read it.
+            EXPECT_EQ(QFile::exists(document), existing);
+            if (existing) {
+                EXPECT_EQ(readFile(document).toStdString(), previous.toStdString());
+            }
+            EXPECT_EQ(entriesOf(documents), existing ? QStringList{QStringLiteral("doc.tqd")} : QStringList{});
+        }
+    }
 }
 
 namespace {

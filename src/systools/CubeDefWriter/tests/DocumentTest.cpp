@@ -38,24 +38,6 @@ ExportRequest salesWithTimeOnly()
     return request;
 }
 
-// Compares with the golden document; on a difference the document written is kept beside the
-// test program for a look with diff.
-void expectGolden(const QByteArray& written, const QString& golden)
-{
-    const QByteArray expected = readFile(goldenPath(golden));
-    if (written == expected)
-        return;
-    const QString actual = QDir::current().filePath(QStringLiteral("actual-") + golden);
-    writeFile(actual, written);
-    const QList<QByteArray> a = linesOf(written), b = linesOf(expected);
-    qsizetype line = 0;
-    while (line < a.size() && line < b.size() && a[line] == b[line])
-        ++line;
-    ADD_FAILURE() << "the document differs from " << qPrintable(golden) << " from line " << line + 1
-                  << "; written to " << qPrintable(actual) << "\nwritten:  " << a.value(line).constData()
-                  << "\nexpected: " << b.value(line).constData();
-}
-
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override { repository.installTrade(server); }

@@ -26,13 +26,15 @@ struct ProgramRun {
     QByteArray output;
 };
 
-ProgramRun runProgram(const QStringList& arguments, const QStringList& wrapper = {})
+ProgramRun runProgram(const QStringList& arguments, const QStringList& wrapper = {},
+                      const QProcessEnvironment& environment = {})
 {
     // A wrapper (such as a command that changes the user) runs the program.
     const QString program = QStringLiteral(CUBEDEFWRITER_PROGRAM);
     const host::testsupport::ProgramRun run =
-        wrapper.isEmpty() ? host::testsupport::runWithoutDisplay(program, arguments)
-                          : host::testsupport::runWithoutDisplay(wrapper.first(), wrapper.mid(1) + QStringList{program} + arguments);
+        wrapper.isEmpty() ? host::testsupport::runWithoutDisplay(program, arguments, environment)
+                          : host::testsupport::runWithoutDisplay(wrapper.first(), wrapper.mid(1) + QStringList{program} + arguments,
+                                                                 environment);
     return {run.normalExit ? run.exitStatus : -1, run.standardError, run.standardOutputBytes};
 }
 
@@ -76,6 +78,24 @@ void openForReading(const QString& folder)
         else
             QFile::setPermissions(entry.filePath(), entry.permissions() | QFileDevice::ReadOther);
     }
+}
+
+// Folder permissions do not hold for root: where the tests run as root, the wrapper that runs the
+// program as a user without rights of its own, who may read the repository; empty otherwise, and
+// empty with `refused` set where such a user cannot run the program.
+QStringList asUserWithoutRights(const QString& repository, bool& refused)
+{
+    refused = false;
+    if (::geteuid() != 0)
+        return {};
+    openForReading(repository);
+    const QStringList wrapper = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                 QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    QProcess probe;
+    probe.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
+                                                              QStringLiteral(CUBEDEFWRITER_PROGRAM)});
+    refused = !probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0;
+    return refused ? QStringList() : wrapper;
 }
 
 } // namespace
@@ -207,25 +227,69 @@ TEST(Program, AWritableDocumentInAFolderTheUserCannotWriteIsReplacedInPlace)
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                              QFileDevice::ExeOther);
 
-    // Folder permissions do not hold for root: run as a user without rights of its own.
-    QStringList wrapper;
-    if (::geteuid() == 0) {
-        openForReading(repository.root());
-        wrapper = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                   QStringLiteral("--clear-groups")};
-        QProcess probe;
-        probe.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
-                                                                  QStringLiteral(CUBEDEFWRITER_PROGRAM)});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
-            QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            GTEST_SKIP() << "the program cannot be run by a user without rights here";
-        }
+    bool refused = false;
+    const QStringList wrapper = asUserWithoutRights(repository.root(), refused);
+    if (refused) {
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "the program cannot be run by a user without rights here";
     }
     const ProgramRun run = runProgram(exportArguments(document), wrapper);
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     EXPECT_EQ(readFile(document), expected);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.tqd")});
+}
+
+// Unattended, a document written in place waits whole in the temporary folder: without a usable
+// one the run fails, says so, ends with a failure status and leaves the document as it was.
+TEST(Program, AnUnattendedRunWithoutAUsableTemporaryFolderFailsAndKeepsTheDocument)
+{
+    OlapRepository repository;
+    repository.installTrade(QStringLiteral("OLAPSRV"));
+    QTemporaryDir root;
+    QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("documents"));
+    QDir().mkpath(folder);
+    const QString document = QDir(folder).filePath(QStringLiteral("doc.tqd"));
+    const QByteArray previous = "the previous document\r\n";
+    writeFile(document, previous);
+    QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                        QFileDevice::WriteOther);
+    const QString locked = QDir(root.path()).filePath(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    const QString plainFile = QDir(root.path()).filePath(QStringLiteral("plain-file"));
+    writeFile(plainFile, "not a folder");
+    for (const QString& path : {folder, locked})
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                        QFileDevice::ExeOther);
+    bool refused = false;
+    const QStringList wrapper = asUserWithoutRights(repository.root(), refused);
+    if (refused) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "the program cannot be run by a user without rights here";
+    }
+    const struct {
+        const char* what;
+        QString temporary;
+    } cases[] = {
+        {"a temporary folder that does not exist", QDir(root.path()).filePath(QStringLiteral("missing"))},
+        {"a temporary folder the user may not write", locked},
+        {"a temporary folder that is a file", plainFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("TEMP"), c.temporary);
+        const ProgramRun run = runProgram(exportArguments(document), wrapper, environment);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.exitCode, -1) << "ended by a signal";
+        EXPECT_EQ(run.errors.toStdString(),
+                  QStringLiteral("CubeDefWriter: Unable to open file '%1'\n").arg(document).toStdString());
+        EXPECT_EQ(readFile(document), previous);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.tqd")});
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // The document's new name is on the disk once the run has ended: its folder is flushed after the

@@ -60,6 +60,25 @@ TEST_F(RewriteTest, EveryOccurrenceOnEveryLineIsReplaced)
     EXPECT_TRUE(temporaryFiles().isEmpty()) << qPrintable(temporaryFiles().join(u' '));
 }
 
+// A rewritten document is byte for byte the one checked by hand.
+TEST_F(RewriteTest, ARewrittenDocumentIsTheGoldenOne)
+{
+    const struct {
+        QString from;
+        QString to;
+        QString golden;
+    } cases[] = {
+        {QStringLiteral("812"), QStringLiteral("%XXX%"), QStringLiteral("trade-812-rewritten.tqd")},
+        {QStringLiteral("Café"), QStringLiteral("Käfer"), QStringLiteral("trade-cafe-rewritten.tqd")},
+    };
+    for (const auto& c : cases) {
+        request.fromPattern = c.from;
+        request.toPattern = c.to;
+        ASSERT_TRUE(runExport(openDatabase(server, trade), request, file()));
+        expectGolden(readFile(file()), c.golden);
+    }
+}
+
 TEST_F(RewriteTest, ReplacementFollowsThePlainTextRules)
 {
     const QByteArray before = plain();
@@ -110,25 +129,39 @@ TEST_F(RewriteTest, LineBreaksInsideValuesStayAsTheyAre)
     EXPECT_EQ(readFile(file()), QByteArray(before).replace("812", "%XXX%"));
 }
 
-TEST_F(RewriteTest, AFailedStepIsRecordedAndTheDocumentStaysAsWritten)
+// A rewrite that cannot be made fails the export: the user asked for the pattern to be gone.
+TEST_F(RewriteTest, AFailedRewriteFailsTheExportAndTheDocumentKeepsWhatItHeld)
 {
-    const QByteArray before = plain();
-    ScopedEnvironment missingTemp("TEMP", QFile::encodeName(QDir(temp.path()).filePath(QStringLiteral("gone"))));
+    const QString missing = QDir(temp.path()).filePath(QStringLiteral("gone"));
+    ScopedEnvironment missingTemp("TEMP", QFile::encodeName(missing));
     request.fromPattern = QStringLiteral("812");
     request.toPattern = QStringLiteral("%XXX%");
-    tqd::EXPORT_DSO_DB_TO_TQD_DOC writer;
-    RecordingProgress progress;
-    EXPECT_TRUE(runExport(openDatabase(server, trade), request, file(), &progress, &writer));
-    EXPECT_FALSE(writer.succeeded());
-    EXPECT_TRUE(writer.last_error().startsWith(QStringLiteral("Error in creating temporary file ")))
-        << qPrintable(writer.last_error());
-    EXPECT_EQ(readFile(file()), before);
-    EXPECT_EQ(progress.lines.last(), QStringLiteral("Done"));
+    const QString failure = QStringLiteral("Error in creating temporary file 5 : No such file or directory");
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "over a document" : "no document yet");
+        QFile::remove(file());
+        if (existing)
+            writeFile(file(), "the previous document\r\n");
+        tqd::EXPORT_DSO_DB_TO_TQD_DOC writer;
+        RecordingProgress progress;
+        EXPECT_FALSE(runExport(openDatabase(server, trade), request, file(), &progress, &writer));
+        EXPECT_FALSE(writer.succeeded());
+        EXPECT_EQ(writer.last_error(), failure);
+        EXPECT_EQ(progress.lines.last(), failure);
+        EXPECT_FALSE(progress.lines.contains(QStringLiteral("Done")));
+        EXPECT_EQ(QFile::exists(file()), existing);
+        if (existing) {
+            EXPECT_EQ(readFile(file()), QByteArray("the previous document\r\n"));
+        }
+        const QStringList left = existing ? QStringList{QStringLiteral("out.tqd")} : QStringList{};
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), left);
+    }
 }
 
-TEST_F(RewriteTest, APipeTargetIsNotReadBackButReportedAsNotRewritten)
+// A pipe is written where it is: it receives the rewritten document, never the one before it.
+TEST_F(RewriteTest, APipeTargetReceivesTheRewrittenDocument)
 {
-    const QByteArray expected = plain();
+    const QByteArray expected = QByteArray(plain()).replace("812", "%XXX%");
     const QString pipe = QDir(folder.path()).filePath(QStringLiteral("pipe"));
     request.fromPattern = QStringLiteral("812");
     request.toPattern = QStringLiteral("%XXX%");
@@ -138,8 +171,6 @@ TEST_F(RewriteTest, APipeTargetIsNotReadBackButReportedAsNotRewritten)
         readThroughPipe(pipe, [&] { written = runExport(openDatabase(server, trade), request, pipe, nullptr, &writer); });
     EXPECT_TRUE(written);
     EXPECT_EQ(received, expected);
-    EXPECT_FALSE(writer.succeeded());
-    EXPECT_EQ(writer.last_error(),
-              QStringLiteral("Error in opening document ") + pipe + QStringLiteral(" It is not a regular file."));
+    EXPECT_TRUE(writer.last_error().isEmpty()) << qPrintable(writer.last_error());
     EXPECT_TRUE(temporaryFiles().isEmpty());
 }

@@ -141,6 +141,22 @@ QString goldenPath(const QString& name)
     return QStringLiteral(CUBEDEFWRITER_GOLDEN "/") + name;
 }
 
+void expectGolden(const QByteArray& written, const QString& golden)
+{
+    const QByteArray expected = readFile(goldenPath(golden));
+    if (written == expected)
+        return;
+    const QString actual = QDir::current().filePath(QStringLiteral("actual-") + golden);
+    writeFile(actual, written);
+    const QList<QByteArray> a = linesOf(written), b = linesOf(expected);
+    qsizetype line = 0;
+    while (line < a.size() && line < b.size() && a[line] == b[line])
+        ++line;
+    ADD_FAILURE() << "the document differs from " << qPrintable(golden) << " from line " << line + 1
+                  << "; written to " << qPrintable(actual) << "\nwritten:  " << a.value(line).constData()
+                  << "\nexpected: " << b.value(line).constData();
+}
+
 QList<QByteArray> linesOf(const QByteArray& document)
 {
     QList<QByteArray> lines = document.split('\n');

@@ -94,6 +94,9 @@ QByteArray readFile(const QString& path);
 QByteArray readThroughPipe(const QString& path, const std::function<void()>& write);
 void writeFile(const QString& path, const QByteArray& content);
 QString goldenPath(const QString& name);
+// Compares with the golden document; on a difference the document written is kept beside the
+// test program for a look with diff.
+void expectGolden(const QByteArray& written, const QString& golden);
 
 // The lines of a document, without their CR LF.
 QList<QByteArray> linesOf(const QByteArray& document);

@@ -91,6 +91,18 @@ protected:
         return wizard;
     }
 
+    // After a failed export: still open on the last page, every button and page usable again.
+    static void expectOpenForAnotherTry(const TQDExportWizard& wizard)
+    {
+        EXPECT_FALSE(wizard.isUnloaded());
+        EXPECT_EQ(wizard.currentTab(), 3);
+        for (const char* button : {"NextButton", "BackButton", "Cancel"})
+            EXPECT_TRUE(child<QPushButton>(wizard, button)->isEnabled()) << button;
+        auto* tabs = child<QTabWidget>(wizard, "ExportTabs");
+        for (int tab = 0; tab < 4; ++tab)
+            EXPECT_TRUE(tabs->isTabEnabled(tab)) << tab;
+    }
+
     QString file(const QString& name = QStringLiteral("out.tqd")) const { return QDir(folder.path()).filePath(name); }
 
     // The document the writer makes for the request, for comparison.
@@ -399,13 +411,33 @@ TEST_F(WizardTest, AnUnwritableFileKeepsTheWizardOpen)
         boxes.expect(QStringLiteral("Unable to open file '") + path + QLatin1Char('\''));
         wizard->NextButton_Click();
     }
-    EXPECT_FALSE(wizard->isUnloaded());
-    EXPECT_EQ(wizard->currentTab(), 3);
-    for (const char* button : {"NextButton", "BackButton", "Cancel"})
-        EXPECT_TRUE(child<QPushButton>(*wizard, button)->isEnabled()) << button;
-    auto* tabs = child<QTabWidget>(*wizard, "ExportTabs");
-    for (int tab = 0; tab < 4; ++tab)
-        EXPECT_TRUE(tabs->isTabEnabled(tab)) << tab;
+    expectOpenForAnotherTry(*wizard);
+}
+
+// A pattern that cannot be replaced is a failed export: no "Export Finished", the wizard stays open
+// for another try, the progress ends with the reason and the document keeps what it held.
+TEST_F(WizardTest, ARewriteThatFailsKeepsTheWizardOpenAndTheDocument)
+{
+    const QString missing = QDir(folder.path()).filePath(QStringLiteral("no temporary folder"));
+    ScopedEnvironment temp("TEMP", QFile::encodeName(missing));
+    auto wizard = openTrade(3);
+    writeFile(file(), "the previous document\r\n");
+    child<QLineEdit>(*wizard, "tqd_filename")->setText(file());
+    child<QCheckBox>(*wizard, "ChReplace")->setChecked(true);
+    child<QLineEdit>(*wizard, "FromPattern")->setText(QStringLiteral("812"));
+    {
+        ScriptedMessageBoxes boxes;  // none expected
+        wizard->NextButton_Click();
+    }
+    expectOpenForAnotherTry(*wizard);
+    auto* progress = child<host::ProgressList>(*wizard, "progressList");
+    ASSERT_GT(progress->count(), 0);
+    EXPECT_EQ(progress->line(progress->count() - 1),
+              QStringLiteral("Error in creating temporary file 5 : No such file or directory"));
+    for (int row = 0; row < progress->count(); ++row)
+        EXPECT_NE(progress->line(row), QStringLiteral("Done"));
+    EXPECT_EQ(readFile(file()), QByteArray("the previous document\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.tqd")});
 }
 
 TEST_F(WizardTest, ADatabaseNameTheServerDoesNotHaveLeadsBackToTheFirstPage)

@@ -63,9 +63,11 @@ public:
     void set_machine_name(const QString& value) { machine_name_ = value; }
     void set_progres_window(ProgressWindow* value) { progres_window_ = value; }
 
-    // Writes the document: true when it was written, false when its file could not be opened
-    // (after a message box saying so). An error of the OLAP server or a cube without an export
-    // name is raised to the caller; the document file is then left as it was before.
+    // Writes the document: true when it was written; false when its file could not be opened
+    // (after a message box saying so) or when the pattern rewrite failed (after a progress line
+    // with the failing step's text, which last_error keeps). An error of the OLAP server or a
+    // cube without an export name is raised to the caller. Whenever the export fails, the
+    // document file is left as it was before.
     bool export_cube_selection(const std::shared_ptr<olap::OlapDatabase>& database, const CubeSelection& cubes,
                                const DimensionSelection& dimensions);
 
@@ -77,7 +79,9 @@ private:
     void CloseDocument();
     // Commits a document file and hands what the user should know of it to the progress window.
     bool commitDocument(DocumentFile& file);
-    void RewriteDocument(const QString& fromPattern, const QString& toPattern);
+    // Rewrites the finished document into the document file; false, with last_error set, when a
+    // step failed, and the file is then left as it was.
+    bool RewriteDocument(const QString& fromPattern, const QString& toPattern);
 
     // Depth of the next line, and its indentation of one TAB per level.
     void resetDepth() { depth_ = 0; }
@@ -139,6 +143,9 @@ private:
     std::optional<SelectedNames> selectedDimensionNames_;
     std::unique_ptr<DocumentFile> document_;
     QByteArray lineBuffer_;
+    // With a pattern to replace, the finished document waits here for its rewrite.
+    bool rewriting_ = false;
+    QByteArray finished_;
 };
 
 } // namespace tqd
