@@ -1,7 +1,5 @@
 #pragma once
 
-#include "host/NativeNames.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,10 +26,15 @@ public:
 
     const QString& fileName() const { return fileName_; }
 
-    // How the page files hand their bytes to the system: write(2) unless another function was
-    // set (a test's that fails as a full disk does). Returns the function set before.
+    // How the page files reach the system: open(2), write(2) and close(2), unless another function
+    // was set in the place of one (a test's that fails as a full disk does; none puts the system's
+    // back). Each returns the function set before.
+    using OpenFunction = int (*)(const char* path, int flags, mode_t mode);
     using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+    using CloseFunction = int (*)(int fd);
+    static OpenFunction setOpenFunction(OpenFunction open);
     static WriteFunction setWriteFunction(WriteFunction write);
+    static CloseFunction setCloseFunction(CloseFunction close);
 
     // Adds one line. A line that cannot be collected because the file cannot be opened is lost;
     // the next one is tried again.
@@ -49,7 +52,7 @@ private:
     bool writeCollected();
 
     QString fileName_;
-    host::NativeFile file_;  // reached by the bytes of its name
+    int fd_ = -1;  // the file, opened by the bytes of its name
     // The bytes not yet in the file: lines collected, and what a failed write left.
     QByteArray collected_;
     // The size of collected_ at which the next piece is written.
