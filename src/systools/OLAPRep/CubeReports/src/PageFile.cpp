@@ -49,16 +49,17 @@ PageFile::~PageFile()
     close();
 }
 
-bool PageFile::ensureOpen()
+bool PageFile::open()
 {
-    if (fd_ >= 0)
-        return true;
+    if (fd_ >= 0 || openFailed_)
+        return fd_ >= 0;
     // Made when absent, with the permissions 0666 less the umask, as any file the tool set makes.
     const QByteArray path = host::encodeNativeName(fileName_);
     do
         fd_ = openFunction(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     while (fd_ < 0 && errno == EINTR);
-    return fd_ >= 0;
+    openFailed_ = fd_ < 0;
+    return !openFailed_;
 }
 
 void PageFile::collect(const QString& line)
@@ -91,7 +92,7 @@ bool PageFile::writeCollected()
 
 void PageFile::appendLine(const QString& line)
 {
-    if (!ensureOpen())
+    if (!open())
         return;
     collect(line);
     if (collected_.size() >= nextWrite_)
@@ -100,7 +101,7 @@ void PageFile::appendLine(const QString& line)
 
 bool PageFile::appendLines(const QStringList& lines)
 {
-    if (!ensureOpen())
+    if (!open())
         return false;
     for (const QString& line : lines)
         collect(line);
@@ -110,10 +111,12 @@ bool PageFile::appendLines(const QStringList& lines)
 bool PageFile::close()
 {
     if (fd_ < 0)
-        return true;
+        return !openFailed_;
     const bool written = writeCollected();
-    closeFunction(std::exchange(fd_, -1));
-    return written;
+    // Some file systems report only at the close that they could not keep what was written; the
+    // descriptor is gone either way, also when a signal interrupted the close.
+    const bool kept = closeFunction(std::exchange(fd_, -1)) == 0 || errno == EINTR;
+    return written && kept;
 }
 
 } // namespace cubereports
