@@ -80,10 +80,12 @@ bool OpenInBrowser(const QString& fileName, const std::function<void()>& failed)
 
 bool DeleteTempReport(const QString& htmlFileName)
 {
-    if (!host::removeNativeFile(htmlFileName))
-        return false;
-    const QString twin = htmlFileName.left(htmlFileName.size() - PageExtension.size()) + TmpExtension;
-    return host::removeNativeFile(twin);
+    return host::removeNativeFile(htmlFileName) && DropTempReportName(htmlFileName);
+}
+
+bool DropTempReportName(const QString& htmlFileName)
+{
+    return host::removeNativeFile(htmlFileName.left(htmlFileName.size() - PageExtension.size()) + TmpExtension);
 }
 
 QString ProcessedText(std::int32_t processState)

@@ -21,17 +21,21 @@ MetaSelReport::MetaSelReport() = default;
 // dialog is open; they go with it.
 MetaSelReport::~MetaSelReport()
 {
-    if (IsArrayEmpty(pageFiles_))
-        return;
-    for (const QString& page : std::as_const(pageFiles_)) {
-        if (!DeleteTempReport(page)) {
-            try {
-                reportMessage(text::ErasingFailed);
-            } catch (...) {
-                // A destructor must not throw; the message is all that is lost.
-            }
+    const auto erased = [](bool deleted) {
+        if (deleted)
+            return;
+        try {
+            reportMessage(text::ErasingFailed);
+        } catch (...) {
+            // A destructor must not throw; the message is all that is lost.
         }
+    };
+    if (!IsArrayEmpty(pageFiles_)) {
+        for (const QString& page : std::as_const(pageFiles_))
+            erased(DeleteTempReport(page));
     }
+    for (const QString& name : std::as_const(unusedNames_))
+        erased(DropTempReportName(name));
 }
 
 olap::OlapServer& MetaSelReport::server() const

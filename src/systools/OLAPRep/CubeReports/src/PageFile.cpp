@@ -1,8 +1,10 @@
 #include "cubereports/PageFile.h"
 
 #include "cubereports/FuncModule.h"
+#include "host/NativeNames.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -14,25 +16,50 @@ namespace {
 // making the lines, small enough not to matter for memory.
 constexpr qsizetype WriteSize = 256 * 1024;
 
+int systemOpen(const char* path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+PageFile::OpenFunction openFunction = systemOpen;
 PageFile::WriteFunction writeFunction = ::write;
+PageFile::CloseFunction closeFunction = ::close;
 
 } // namespace
+
+PageFile::OpenFunction PageFile::setOpenFunction(OpenFunction open)
+{
+    return std::exchange(openFunction, open ? open : systemOpen);
+}
 
 PageFile::WriteFunction PageFile::setWriteFunction(WriteFunction write)
 {
     return std::exchange(writeFunction, write ? write : ::write);
 }
 
-PageFile::PageFile(QString fileName) : fileName_(std::move(fileName)), file_(fileName_), nextWrite_(WriteSize) {}
+PageFile::CloseFunction PageFile::setCloseFunction(CloseFunction close)
+{
+    return std::exchange(closeFunction, close ? close : ::close);
+}
+
+PageFile::PageFile(QString fileName) : fileName_(std::move(fileName)), nextWrite_(WriteSize) {}
 
 PageFile::~PageFile()
 {
     close();
 }
 
-bool PageFile::ensureOpen()
+bool PageFile::open()
 {
-    return file_.isOpen() || file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    if (fd_ >= 0 || openFailed_)
+        return fd_ >= 0;
+    // Made when absent, with the permissions 0666 less the umask, as any file the tool set makes.
+    const QByteArray path = host::encodeNativeName(fileName_);
+    do
+        fd_ = openFunction(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    while (fd_ < 0 && errno == EINTR);
+    openFailed_ = fd_ < 0;
+    return !openFailed_;
 }
 
 void PageFile::collect(const QString& line)
@@ -45,7 +72,7 @@ bool PageFile::writeCollected()
 {
     qsizetype written = 0;
     while (written < collected_.size()) {
-        const ssize_t n = writeFunction(file_.handle(), collected_.constData() + written,
+        const ssize_t n = writeFunction(fd_, collected_.constData() + written,
                                         size_t(collected_.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
@@ -65,7 +92,7 @@ bool PageFile::writeCollected()
 
 void PageFile::appendLine(const QString& line)
 {
-    if (!ensureOpen())
+    if (!open())
         return;
     collect(line);
     if (collected_.size() >= nextWrite_)
@@ -74,7 +101,7 @@ void PageFile::appendLine(const QString& line)
 
 bool PageFile::appendLines(const QStringList& lines)
 {
-    if (!ensureOpen())
+    if (!open())
         return false;
     for (const QString& line : lines)
         collect(line);
@@ -83,11 +110,13 @@ bool PageFile::appendLines(const QStringList& lines)
 
 bool PageFile::close()
 {
-    if (!file_.isOpen())
-        return true;
+    if (fd_ < 0)
+        return !openFailed_;
     const bool written = writeCollected();
-    file_.close();
-    return written;
+    // Some file systems report only at the close that they could not keep what was written; the
+    // descriptor is gone either way, also when a signal interrupted the close.
+    const bool kept = closeFunction(std::exchange(fd_, -1)) == 0 || errno == EINTR;
+    return written && kept;
 }
 
 } // namespace cubereports

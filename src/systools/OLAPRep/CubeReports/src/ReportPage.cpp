@@ -75,10 +75,20 @@ bool MetaSelReport::writePage(const PageKind& kind, const std::vector<PageEntry>
         reportMessage(text::NoTemporaryFile);
         return false;
     }
+    // The page is made before a line of it is written. One that cannot be made (the folder has no
+    // room for another file) is a page that failed: nothing is written or shown, and nothing of it
+    // is kept but what cannot be given back yet.
+    PageFile page(fileName);
+    if (!page.open()) {
+        if (!DropTempReportName(fileName))
+            unusedNames_.append(fileName);
+        if (kind.headerFailureRaises)
+            raiseUnwritable(fileName);
+        return false;
+    }
     pageFiles_.append(fileName);
 
     // Whatever ends the writing, the page is on disk as far as it got.
-    PageFile page(fileName);
     WriteReportHeader(kind, page);
     if (indexChoice_) {
         page.appendLine(kind.indexOpening);

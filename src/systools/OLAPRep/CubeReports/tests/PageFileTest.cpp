@@ -84,17 +84,26 @@ TEST_F(PageFileTest, LinesReachTheFileWhenThePageIsLeftHalfWritten)
 
 TEST_F(PageFileTest, WhatCannotBeWrittenIsLostAndTheWritingGoesOn)
 {
-    // A folder in the page's place cannot be opened: the lines are lost, the group is reported.
+    // A folder in the page's place cannot be opened: the lines are lost, the group is reported, and
+    // the page is not whole.
     const QString path = dir.filePath(QStringLiteral("page.html"));
     ASSERT_TRUE(QDir().mkpath(path));
     PageFile page(path);
     page.appendLine(QStringLiteral("lost"));
     EXPECT_FALSE(page.appendLines({QStringLiteral("lost too")}));
-    // Once the file can be made, the following lines are written.
+    // A page that could not be opened has failed: it is not tried again, even once it could be.
     ASSERT_TRUE(QDir().rmdir(path));
-    page.appendLine(QStringLiteral("kept"));
-    EXPECT_TRUE(page.appendLines({QStringLiteral("also kept")}));
-    EXPECT_TRUE(page.close());
+    page.appendLine(QStringLiteral("not tried"));
+    EXPECT_FALSE(page.open());
+    EXPECT_FALSE(page.appendLines({QStringLiteral("not tried either")}));
+    EXPECT_FALSE(page.close());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // Lines appended one opening each: once the file can be made, the following lines are written.
+    ASSERT_TRUE(QDir().mkpath(path));
+    AppendLine(path, QStringLiteral("lost"));
+    ASSERT_TRUE(QDir().rmdir(path));
+    AppendLine(path, QStringLiteral("kept"));
+    EXPECT_TRUE(AppendLines(path, {QStringLiteral("also kept")}));
     EXPECT_EQ(reportstest::readFile(path), QByteArray("kept\r\nalso kept\r\n"));
 
     // A full disk: the file opens, but nothing can be written.

@@ -42,6 +42,10 @@ bool OpenInBrowser(const QString& fileName, const std::function<void()>& failed 
 // page cannot be deleted its twin is not tried.
 bool DeleteTempReport(const QString& htmlFileName);
 
+// Gives back a name that MakeTempReportName reserved for a page that was never made: the tmp file
+// that reserved it is deleted. True when it was.
+bool DropTempReportName(const QString& htmlFileName);
+
 // Whether a list has no entries yet.
 template <class List>
 bool IsArrayEmpty(const List& list)

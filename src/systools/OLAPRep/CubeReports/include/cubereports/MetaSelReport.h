@@ -108,7 +108,8 @@ protected:
         QString database;
         QString name;
     };
-    // The page stays open while it is written (see PageFile).
+    // The page is made before anything is written, and stays open while it is written (see
+    // PageFile). A page that cannot be made, written whole or closed is not opened in the browser.
     bool writePage(const PageKind& kind, const std::vector<PageEntry>& entries,
                    const std::function<void(std::size_t entry, PageFile& page)>& writeSection);
     bool WriteReportHeader(const PageKind& kind, PageFile& page);
@@ -122,6 +123,10 @@ protected:
     QStringList pageFiles_;
 
 private:
+    // Names reserved for pages that were never made, whose reservation could not be given back at
+    // once: tried again when the report goes.
+    QStringList unusedNames_;
+
     InitModeEnum mode_ = imOLAPServer;
     std::shared_ptr<olap::OlapServer> server_;
     QString serverName_;
