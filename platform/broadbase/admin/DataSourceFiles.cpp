@@ -101,6 +101,12 @@ public:
     PendingFile(const std::filesystem::path& file, const std::string& text) : file_(file)
     {
         int error = replacement_.open(file.string(), {S_IRUSR | S_IWUSR, true});
+        // Written in place, the file would be read half written by a program that opens a data
+        // source meanwhile; only its owner can put a new one in its place.
+        if (error == EPERM)
+            throw ServerError(Failure::General, "Could not write " + file.string()
+                                                    + ": only its owner can replace it (it is another user's, or "
+                                                      "its folder lets each user replace only their own files)");
         if (error == 0)
             error = replacement_.write(text);
         if (error == 0)
@@ -127,14 +133,19 @@ private:
 // Exclusive locks on the folders of the files to be written, held while this lives: two programs
 // that change one file in turn never lose each other's change. The folder itself is locked (flock),
 // so that no lock file is left beside the files; the locks are taken in the order of the folders'
-// names, so that two programs never wait for each other.
+// names, so that two programs never wait for each other. A file reached through symbolic links is
+// locked by the folder of the file they lead to, which two folders that link to one file share.
 class FolderLocks {
 public:
     explicit FolderLocks(const std::vector<IniSection>& sections)
     {
         std::set<std::filesystem::path> folders;
-        for (const IniSection& section : sections)
-            folders.insert(folderOf(section.file));
+        for (const IniSection& section : sections) {
+            std::string file;
+            if (const int error = host::linkedFile(section.file.string(), file); error != 0)
+                couldNotWrite(section.file, error);
+            folders.insert(folderOf(file));
+        }
         for (const std::filesystem::path& folder : folders) {
             const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0)

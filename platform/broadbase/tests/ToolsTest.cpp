@@ -1,6 +1,7 @@
 // The programs around the server: unixODBC's isql and iusql, the admin tool, the demo server script.
 #include "DataSourceFiles.h"
 #include "FolderFlushTrace.h"
+#include "OtherAccount.h"
 #include "OdbcClient.h"
 #include "TestServer.h"
 #include "broadbase/OwnerFiles.h"
@@ -482,6 +483,106 @@ TEST(AdminTool, TwoRunsAtOnceKeepBothDataSources)
         const std::string odbc = readFile(ini / "odbc.ini");
         for (const char* section : {"[Other]", "[FIRST]", "[SECOND]"})
             EXPECT_NE(odbc.find(section), std::string::npos) << section << " in\n" << odbc;
+    }
+}
+
+// Two folders whose odbc.ini are links to one file, written at once: each run locks the folder of
+// the file itself, so both data sources are kept, however their reading and writing fall.
+TEST(AdminTool, TwoRunsThroughLinksToOneFileKeepBothDataSources)
+{
+    TestServer server;
+    const QString driver = QString::fromStdString(TestServer::driverPath());
+    int lost = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QTemporaryDir dir;
+        const std::filesystem::path root = dir.path().toStdString();
+        for (const char* folder : {"kept", "one", "two"})
+            std::filesystem::create_directories(root / folder);
+        std::ofstream(root / "kept" / "odbc.ini") << "[Other]\nDriver = SQLite3\n";
+        std::filesystem::create_symlink("../kept/odbc.ini", root / "one" / "odbc.ini");
+        std::filesystem::create_symlink(root / "kept" / "odbc.ini", root / "two" / "odbc.ini");
+        QProcess first;
+        QProcess second;
+        first.start(admin(), {"write-dsn", str(server.folder()), str(root / "one"), "--driver", driver, "--dsn", "FIRST"});
+        second.start(admin(), {"write-dsn", str(server.folder()), str(root / "two"), "--driver", driver, "--dsn", "SECOND"});
+        for (QProcess* process : {&first, &second}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+        const std::string odbc = readFile(root / "kept" / "odbc.ini");
+        bool whole = true;
+        for (const char* section : {"[Other]", "[FIRST]", "[SECOND]"})
+            whole = whole && odbc.find(section) != std::string::npos;
+        lost += whole ? 0 : 1;
+        EXPECT_TRUE(whole) << odbc;
+    }
+    EXPECT_EQ(lost, 0) << "rounds that lost a data source, of 20";
+}
+
+// A data source file the user may write but that is another user's (through a shared group), or
+// that a sticky folder lets only its owner replace, is refused rather than taken from its owner;
+// the user's own file keeps its group. Written in place, the file would be read half written by a
+// program that opens a data source meanwhile.
+TEST(AdminTool, LeavesADataSourceFileThatIsAnotherUsersToItsOwner)
+{
+    using namespace host::testsupport;
+    if (const QString why = whyNoOtherAccount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const Account writer = daemonInUsers();
+    const Account other = nobodyInUsers();
+    const gid_t users = usersGroup();
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        gid_t folderGroup;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool written;
+    } cases[] = {
+        {"another user's file the group may write", 0775, users, other.uid, users, 0664, false},
+        {"another user's file in a sticky folder", 01777, 0, other.uid, other.gid, 0666, false},
+        {"the writer's own file of a group of theirs", 0775, users, writer.uid, users, 0640, true},
+    };
+    const std::string before = "[Other]\nDriver = SQLite3\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::filesystem::path ini = std::filesystem::path(dir.path().toStdString()) / "ini";
+        std::filesystem::permissions(dir.path().toStdString(), std::filesystem::perms(0755));
+        std::filesystem::create_directory(ini);
+        ASSERT_EQ(::chown(ini.c_str(), 0, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(ini.c_str(), c.folderMode), 0);
+        const std::filesystem::path file = ini / "odbc.ini";
+        std::ofstream(file) << before;
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+
+        // 0 written, 1 refused with the reason, 2 refused otherwise.
+        const int answer = runAs(writer, [&] {
+            try {
+                broadbase::admin::writeIniSection(file, "MINE", {{"Driver", "Broadbase"}});
+                return 0;
+            } catch (const broadbase::ServerError& error) {
+                return error.message().find("Could not write " + file.string() + ": only its owner can replace it")
+                        != std::string::npos
+                    ? 1
+                    : 2;
+            }
+        });
+        EXPECT_EQ(answer, c.written ? 0 : 1);
+        const std::string after = readFile(file);
+        EXPECT_EQ(after.find("[MINE]") != std::string::npos, c.written) << after;
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, c.owner);
+        EXPECT_EQ(status.st_gid, c.group);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(ini))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"odbc.ini"});
     }
 }
 

@@ -2,6 +2,7 @@
 // the old file's mode kept, a symbolic link written through, and nothing else left in the folder,
 // whether the replacement ends well, fails or is cut short.
 #include "BytesFolder.h"
+#include "OtherAccount.h"
 
 #include "host/FileReplacement.h"
 
@@ -216,5 +217,69 @@ TEST(FileReplacement, OnlyTheLeftoversOfReplacementsAreRemoved)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(files.names(), expected);
         EXPECT_EQ(files.read(kind.name), "old");
+    }
+}
+
+// The new file keeps the owner and group of the file it replaces, so that whoever could write that
+// file still can. Where no new file can have them, nor be renamed over it, the file is left as it
+// was and its caller told so (EPERM), to write it in place or leave it.
+TEST(FileReplacement, TheFileKeepsItsOwnerAndGroupOrIsLeftAsItWas)
+{
+    using namespace host::testsupport;
+    if (const QString why = whyNoOtherAccount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const Account writer = daemonInUsers();
+    const Account other = nobodyInUsers();
+    const Account root{0, 0, {}};
+    const gid_t users = usersGroup();
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        gid_t folderGroup;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        Account by;
+        int opened;  // what open answers
+    } cases[] = {
+        {"the writer's own file of a group of theirs", 0775, users, writer.uid, users, 0640, writer, 0},
+        {"the writer's own file in a sticky folder", 01777, 0, writer.uid, users, 0664, writer, 0},
+        {"the writer's own file of a group they are not in", 0775, users, writer.uid, other.gid, 0664, writer, EPERM},
+        {"another user's file the group may write", 0775, users, other.uid, users, 0664, writer, EPERM},
+        {"another user's file everyone may write", 0777, 0, other.uid, other.gid, 0666, writer, EPERM},
+        {"another user's file in a sticky folder", 01777, 0, other.uid, other.gid, 0666, writer, EPERM},
+        {"another user's read-only file, replaced by root", 0775, users, other.uid, users, 0444, root, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BytesFolder files;
+        ASSERT_EQ(::chmod(files.path("").constData(), 0755), 0);
+        const QByteArray folder = files.makeFolder("shared");
+        ASSERT_EQ(::chown(folder.constData(), 0, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        files.write("shared/doc.tqd", "old");
+        const QByteArray document = files.path("shared/doc.tqd");
+        ASSERT_EQ(::chown(document.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(document.constData(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(document.constData(), &before), 0);
+
+        // The answer of open, or 254 for a later step that failed.
+        const int answer = runAs(c.by, [&] {
+            FileReplacement replacement;
+            if (const int error = replacement.open(document.toStdString(), {0600, true}); error != 0)
+                return error;
+            return replacement.write("new") == 0 && replacement.flush() == 0 && replacement.putInPlace() == 0 ? 0 : 254;
+        });
+        EXPECT_EQ(answer, c.opened) << std::strerror(answer);
+        struct stat after {};
+        ASSERT_EQ(::stat(document.constData(), &after), 0);
+        EXPECT_EQ(files.read("shared/doc.tqd"), c.opened == 0 ? "new" : "old");
+        EXPECT_EQ(after.st_ino != before.st_ino, c.opened == 0) << "replaced by a new file";
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(files.names(), QList<QByteArray>{"shared"});
+        EXPECT_EQ(namesIn(folder), QList<QByteArray>{"doc.tqd"});
     }
 }

@@ -139,8 +139,10 @@ void DatabaseDocument::recordProcessed(const std::vector<ProcessInfo*>& processe
             latest.push_back({info->state, info->lastProcessed, {key}});
     // The processing is on disk by now: a journal that cannot be written anew stays as it is, longer
     // than it need be, and is written anew by a later connection.
+    // A journal of another user's grows on until someone who may replace it processes.
     try {
-        journal_.rewrite(latest, permissions, source);
+        if (!journal_.rewrite(latest, permissions, source))
+            rewriteFailed_ = true;
     } catch (const OlapError& error) {
         rewriteFailed_ = true;
         warnings_.emplace_back(error.code(),

@@ -95,7 +95,7 @@ void syncFolderOf(const QString& path)
     host::syncFolderOf(host::encodeNativeName(path).toStdString());
 }
 
-void replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
+bool replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
                  const QString& source)
 {
     const std::string target = host::encodeNativeName(path).toStdString();
@@ -105,11 +105,15 @@ void replaceFile(const QString& what, const QString& path, const QByteArray& byt
         if (error != 0)
             writeFailed(what, path, QString::fromLatin1(step), error, source);
     };
-    check(replacement.open(target, {permissions, false}), "cannot create a new file beside it");
+    const int opened = replacement.open(target, {permissions, false});
+    if (opened == EPERM)
+        return false;
+    check(opened, "cannot create a new file beside it");
     check(replacement.write(std::string_view(bytes.constData(), std::size_t(bytes.size()))),
           "cannot write the new file");
     check(replacement.flush(), "cannot flush the new file");
     check(replacement.putInPlace(), "cannot rename the new file over it");
+    return true;
 }
 
 DocumentLock::DocumentLock(const QString& documentPath, const QString& source)

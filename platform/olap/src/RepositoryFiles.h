@@ -39,7 +39,9 @@ void syncFolderOf(const QString& path);
 // a part. Raises RepositoryWriteFailed naming the file as `what`. The caller holds the lock that
 // every replacement of this file is made under, so the new files that an earlier replacement cut
 // short left beside it are no one's: they are removed.
-void replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
+// False, with the file as it was, when a new file would take it from its owner (it is another
+// user's, or a sticky folder lets only its owner replace it): it is left for its owner to replace.
+bool replaceFile(const QString& what, const QString& path, const QByteArray& bytes, mode_t permissions,
                  const QString& source);
 
 // An exclusive lock on a document, held while it lives: a lock file beside the document, locked

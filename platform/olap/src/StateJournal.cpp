@@ -303,24 +303,26 @@ bool StateJournal::wantsRewrite() const
     return entries_ > 2 * qint64(keys_.size()) + 64;
 }
 
-void StateJournal::rewrite(const std::vector<StateRecord>& records, mode_t permissions, const QString& source)
+bool StateJournal::rewrite(const std::vector<StateRecord>& records, mode_t permissions, const QString& source)
 {
     QByteArray bytes;
     for (const StateRecord& record : records)
         bytes += lineOf(record);
-    replaceFile(journalWhat(), path_, bytes, permissions, source);
+    if (!replaceFile(journalWhat(), path_, bytes, permissions, source))
+        return false;
     // The new journal is held as the file read. Under the lock no one else replaces it meanwhile;
     // should it not open, the next reading reads it from its start.
     Descriptor fd(::open(host::encodeNativeName(path_).constData(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || info.st_size != bytes.size()) {
         startOver(nullptr);
-        return;
+        return true;
     }
     startOver(std::make_shared<const HeldFile>(fd.release(), info));
     for (const StateRecord& record : records)
         count(record);
     offset_ = bytes.size();
+    return true;
 }
 
 } // namespace olap::detail

@@ -57,8 +57,10 @@ public:
     bool wantsRewrite() const;
     // The processing keys that the journal names.
     const QSet<QString>& keys() const { return keys_; }
-    // Replaces the journal by one holding just these records, as one step.
-    void rewrite(const std::vector<StateRecord>& records, mode_t permissions, const QString& source);
+    // Replaces the journal by one holding just these records, as one step. False, with the journal
+    // as it was, when only its owner may replace it: readers keep it open and read on from their
+    // place, so it is never written anew where it is.
+    bool rewrite(const std::vector<StateRecord>& records, mode_t permissions, const QString& source);
 
 private:
     struct HeldFile;

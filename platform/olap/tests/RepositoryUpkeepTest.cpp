@@ -3,14 +3,18 @@
 // a full disk is named as such.
 #include "TestRepository.h"
 
+#include "OtherAccount.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace olap;
@@ -236,3 +240,65 @@ TEST_F(RepositoryUpkeep, AFullDiskIsNamedAsSuch)
 }
 
 } // namespace
+
+// A second user who may write a shared database (through its group) processes it: the journal,
+// another user's, is not replaced by a file of the second user's, which would take it from its
+// owner; it grows until its owner processes and compacts it.
+TEST_F(RepositoryUpkeep, AJournalOfAnotherUserIsLeftToItsOwnerToCompact)
+{
+    using namespace host::testsupport;
+    if (const QString why = whyNoOtherAccount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const Account owner{nobodyInUsers().uid, nobodyInUsers().gid, {}};
+    const Account second = daemonInUsers();
+    const gid_t users = usersGroup();
+    // The owner's server folder, shared with the group: what is made in it is the group's.
+    ASSERT_EQ(::chmod(QFile::encodeName(repository.root()).constData(), 0755), 0);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path(QStringLiteral("shop.json"))).path());
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+    ASSERT_EQ(::chown(folder.constData(), owner.uid, users), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    repository.write(QStringLiteral("srv"), QStringLiteral("shop.json"), test::shopDocument());
+    for (const QString& name : {QStringLiteral("shop.json"), QStringLiteral("shop.json.lock")}) {
+        const QByteArray file = QFile::encodeName(path(name));
+        QFile(path(name)).open(QIODevice::Append);
+        ASSERT_EQ(::chown(file.constData(), owner.uid, users), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0664), 0);
+    }
+    const auto process = [&](const Account& account, int times) {
+        QStringList command = commandAs(account) << QStringLiteral(QVYX_OLAP_TEST_PROCESSOR) << QStringLiteral("srv")
+                                                  << QStringLiteral("Shop");
+        for (int i = 0; i < times; ++i)
+            command << QStringLiteral("dim:Time");
+        QProcess processor;
+        processor.start(command.takeFirst(), command);
+        EXPECT_TRUE(processor.waitForFinished(60000));
+        EXPECT_EQ(processor.exitCode(), 0) << processor.readAllStandardError().constData();
+    };
+    const auto status = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(journal()).constData(), &info), 0);
+        return info;
+    };
+
+    process(owner, 1);
+    const struct stat made = status();
+    EXPECT_EQ(made.st_uid, owner.uid);
+    EXPECT_EQ(made.st_gid, users);
+
+    process(second, stepsUntilCompaction + 5);
+    const struct stat grown = status();
+    EXPECT_EQ(grown.st_ino, made.st_ino) << "not replaced";
+    EXPECT_EQ(grown.st_uid, owner.uid);
+    EXPECT_EQ(grown.st_gid, users);
+    EXPECT_EQ(grown.st_mode & 07777, 0664u);
+    EXPECT_EQ(journalLines(), stepsUntilCompaction + 6) << "every step has its line";
+
+    process(owner, 1);
+    const struct stat compacted = status();
+    EXPECT_NE(compacted.st_ino, made.st_ino) << "compacted by its owner";
+    EXPECT_EQ(compacted.st_uid, owner.uid);
+    EXPECT_EQ(compacted.st_gid, users);
+    EXPECT_LT(journalLines(), 10);
+    EXPECT_EQ(connect()->Dimensions().Item(QStringLiteral("Time"))->ProcessState(), 1);
+}

@@ -134,6 +134,32 @@ int resolved(const std::string& target, std::string& file, struct stat& status, 
     return ELOOP;
 }
 
+// Whether the target's folder is sticky and lets this user rename over none but their own files:
+// it is another user's file in another user's folder, and this user may not act for every owner.
+bool stickyFolderKeepsFrom(const std::string& folder, const struct stat& target)
+{
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_ISVTX) == 0)
+        return false;
+    const uid_t user = ::geteuid();
+    return user != 0 && user != target.st_uid && user != status.st_uid;
+}
+
+// Gives the new file the target's owner and group, so that whoever could write the target still
+// can. A user may give a file of their own any group they belong to, but no other owner: EPERM
+// when the target is another user's or of a group this user is not in.
+int takeOwnerOf(int fd, const struct stat& target)
+{
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return errno;
+    if (made.st_uid == target.st_uid && made.st_gid == target.st_gid)
+        return 0;
+    const uid_t owner = made.st_uid == target.st_uid ? uid_t(-1) : target.st_uid;
+    const gid_t group = made.st_gid == target.st_gid ? gid_t(-1) : target.st_gid;
+    return ::fchown(fd, owner, group) == 0 ? 0 : errno;
+}
+
 bool namelessFilesWork()
 {
     // A nameless file is named by its descriptor's entry under /proc.
@@ -165,6 +191,8 @@ int FileReplacement::open(const std::string& target, Permissions permissions)
         return errno;
     const mode_t mode = exists && permissions.keepExisting ? status.st_mode & 07777 : permissions.mode;
     folder_ = folderOf(target_);
+    if (exists && stickyFolderKeepsFrom(folder_, status))
+        return EPERM;
 
     if (namelessFilesWork())
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -179,7 +207,12 @@ int FileReplacement::open(const std::string& target, Permissions permissions)
     }
     if (fd_ < 0)
         return EEXIST;
-    // Exactly these permissions, whatever the umask.
+    if (exists) {
+        if (const int error = takeOwnerOf(fd_, status); error != 0)
+            return error;
+    }
+    // Exactly these permissions, whatever the umask; set after the owner, whose change clears the
+    // set-user and set-group bits.
     if (::fchmod(fd_, mode) != 0)
         return errno;
     return 0;
@@ -240,6 +273,13 @@ int replaceFile(const std::string& target, std::string_view bytes, FileReplaceme
     if (error == 0)
         error = replacement.putInPlace();
     return error;
+}
+
+int linkedFile(const std::string& target, std::string& file)
+{
+    struct stat status {};
+    bool exists = false;
+    return resolved(target, file, status, exists);
 }
 
 void syncFolderOf(const std::string& path)

@@ -111,7 +111,9 @@ bool DocumentFile::open()
         return true;
     }
     replacement_.reset();
-    // A folder that takes no new file: an existing document the user may write is written in place.
+    // A folder that takes no new file, or a document that no new file may replace without taking it
+    // from its owner (another user's, or in a sticky folder): an existing document the user may
+    // write is written in place, and stays its owner's.
     if ((error == EACCES || error == EPERM || error == EROFS) && isRegularFile(path_))
         return openInPlace();
     return failed(error, QFileDevice::OpenError);

@@ -8,6 +8,7 @@
 
 #include "BytesFolder.h"
 #include "NameKinds.h"
+#include "OtherAccount.h"
 
 #include "host/Error.h"
 #include "host/MessageBox.h"
@@ -156,14 +157,25 @@ protected:
         return folder;
     }
 
-    static QString writableFolderWithDocument(const QString& folder)
+    // A folder every user may write holding a document of the user that the export runs as: it is
+    // replaced by a new file.
+    QString writableFolderWithDocument(const QString& folder) const
     {
         folderForAll(folder);
         const QString document = QDir(folder).filePath(QStringLiteral("doc.tqd"));
         writeFile(document, previous);
         QFile::setPermissions(document, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
                                             QFileDevice::WriteOther);
+        giveToExporter(host::encodeNativeName(document));
         return document;
+    }
+
+    // Makes the file the exporter's own, where the test runs as root and the exporter is another.
+    void giveToExporter(const QByteArray& path) const
+    {
+        if (::geteuid() == 0 && exporter.uid != 0) {
+            EXPECT_EQ(::lchown(path.constData(), exporter.uid, exporter.gid), 0) << std::strerror(errno);
+        }
     }
 
     // Runs the export of Trade (or of the request) into the document in a child process. `prepare` runs first, with the
@@ -185,7 +197,7 @@ protected:
                 outcome.refused = temporary;
                 answer(channel[1], outcome);
             }
-            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+            if (::geteuid() == 0 && exporter.uid != 0 && !host::testsupport::become(exporter)) {
                 outcome.refused = QStringLiteral("cannot become a user without rights");
                 answer(channel[1], outcome);
             }
@@ -242,6 +254,8 @@ protected:
     OlapRepository repository;
     QTemporaryDir root;
     std::shared_ptr<olap::OlapDatabase> database;
+    // Whom the child becomes where the test runs as root: a user without rights of its own.
+    host::testsupport::Account exporter{nobody, nobody, {}};
 };
 
 // Ends the process that runs the export at one of its progress lines, as a kill from outside would.
@@ -600,6 +614,7 @@ TEST_F(DocumentFaultTest, EveryKindOfDocumentNameIsReplacedTheSameWay)
         const auto with = [&](const QByteArray& content, mode_t mode) {
             return [=, this] {
                 writeBytes(path, content, mode);
+                giveToExporter(path);
                 return std::pair{document, temp()};
             };
         };
@@ -635,6 +650,7 @@ TEST_F(DocumentFaultTest, EveryKindOfDocumentNameIsReplacedTheSameWay)
         const QByteArray target = folder + "/target.tqd";
         const Outcome linked = exportInChild([&] {
             writeBytes(target, previous, 0666);
+            giveToExporter(target);
             ::symlink("target.tqd", path.constData());
             return std::pair{document, temp()};
         });
@@ -690,4 +706,68 @@ TEST_F(DocumentFaultTest, ACopyInPlaceThatFailsSaysTheDocumentIsDamaged)
         EXPECT_EQ(entriesOf(temp()), QStringList{});
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A document keeps its owner, group and permissions whoever exports over it: replaced by a new file
+// where that file can have them, written in place where it cannot (another user's document) or
+// where a sticky folder keeps it from being renamed over; the owner can still write it.
+TEST_F(DocumentFaultTest, ADocumentKeepsItsOwnerGroupAndPermissionsWhoeverExportsOverIt)
+{
+    using namespace host::testsupport;
+    if (const QString why = whyNoOtherAccount(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray expected = expectedDocument();
+    const Account writer = daemonInUsers();
+    const Account owner = nobodyInUsers();
+    const gid_t users = usersGroup();
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        gid_t folderGroup;
+        uid_t documentOwner;
+        gid_t group;
+        mode_t mode;
+        Account by;
+        bool inPlace;
+    } cases[] = {
+        {"another user's document the group may write", 0775, users, owner.uid, users, 0664, writer, true},
+        {"another user's document everyone may write", 0777, 0, owner.uid, owner.gid, 0666, writer, true},
+        {"another user's document in a sticky folder", 01777, 0, owner.uid, owner.gid, 0666, writer, true},
+        {"the exporter's own document of a group of theirs", 0775, users, writer.uid, users, 0640, writer, false},
+        {"another user's read-only document, exported by root", 0775, users, owner.uid, users, 0444, {0, 0, {}}, false},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QDir(root.path()).filePath(QStringLiteral("shared-%1").arg(++made));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray folderPath = QFile::encodeName(folder);
+        ASSERT_EQ(::chown(folderPath.constData(), 0, c.folderGroup), 0);
+        ASSERT_EQ(::chmod(folderPath.constData(), c.folderMode), 0);
+        const QString document = folder + QStringLiteral("/doc.tqd");
+        const QByteArray path = QFile::encodeName(document);
+        writeFile(document, previous);
+        ASSERT_EQ(::chown(path.constData(), c.documentOwner, c.group), 0);
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+
+        exporter = c.by;
+        const Outcome outcome = exportInChild([&] { return std::pair{document, temp()}; });
+        ASSERT_TRUE(outcome.refused.isEmpty()) << qPrintable(outcome.refused);
+        EXPECT_EQ(outcome.error.toStdString(), "");
+        EXPECT_TRUE(outcome.exported) << qPrintable(outcome.boxes.join('\n'));
+        EXPECT_EQ(readFile(document).toStdString(), expected.toStdString());
+        struct stat after {};
+        ASSERT_EQ(::stat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << "written in place";
+        EXPECT_EQ(after.st_uid, c.documentOwner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        if (c.mode & S_IWUSR) {
+            EXPECT_TRUE(mayWrite(c.documentOwner == writer.uid ? writer : owner, path)) << "its owner can still write it";
+        }
+        EXPECT_EQ(entriesOf(folder), QStringList{QStringLiteral("doc.tqd")});
+        EXPECT_EQ(entriesOf(temp()), QStringList{});
+    }
 }

@@ -18,6 +18,11 @@
 //   the link stays.
 // - A target that is there but that this user may not write is refused (EACCES), as a folder is
 //   (EISDIR): its owner made it so.
+// - The new file takes the target's owner and group as well as its permissions, so that whoever
+//   could write the target still can. Where that cannot be (the target is another user's, or of a
+//   group this user is not in) or where a sticky folder lets only the target's owner rename over
+//   it, the target is not replaced: open answers EPERM. A target this user may write can then
+//   still be written where it is, which its callers choose to do or not.
 // - Descriptors are opened close-on-exec, so no program started meanwhile inherits them.
 // Plain C++ without Qt, so that every program of the tool set replaces files this one way.
 namespace host {
@@ -38,7 +43,8 @@ public:
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Makes the new file for the target named by these bytes. 0, or the errno of the failing step.
+    // Makes the new file for the target named by these bytes. 0, or the errno of the failing step:
+    // EPERM for a target that no new file may take the place of, keeping its owner (above).
     int open(const std::string& target, Permissions permissions);
     // The new file, to be written to; -1 before open and after putInPlace.
     int fd() const { return fd_; }
@@ -63,6 +69,10 @@ private:
 
 // Replaces the target's content by the bytes in one step, as above. 0 or errno.
 int replaceFile(const std::string& target, std::string_view bytes, FileReplacement::Permissions permissions);
+
+// The file that a target stands for: its symbolic links followed, each relative one from its own
+// folder; a link to a file not there yet stands for that file. 0 or errno.
+int linkedFile(const std::string& target, std::string& file);
 
 // Flushes the folder that holds the path, so that a name made or changed in it is on the disk too.
 void syncFolderOf(const std::string& path);

@@ -17,8 +17,10 @@ namespace tqd {
 // A document file while it is written. The document that was there stays whole until the new one
 // is complete:
 // - where the target's folder takes a new file, the document is written beside the target and
-//   renamed over it;
-// - where it takes none (a folder the user may not write) but the target itself may be written,
+//   renamed over it; the new file keeps the target's owner, group and permissions;
+// - where it takes none (a folder the user may not write), or where a new file cannot keep the
+//   target's owner or group (another user's document) or may not be renamed over it (a sticky
+//   folder and another user's document), but the target itself may be written,
 //   the document is written to a file of the temporary folder first; once complete, room for it
 //   is reserved past the target's end, which changes none of its bytes, and then it is copied in.
 //   A copy cut short (a kill, a failing write) leaves the new document's beginning over the old
