@@ -9,9 +9,9 @@ QString environmentName(const char* variable)
     return decodeNativeName(qgetenv(variable));
 }
 
-QString tempFolder()
+QString tempFolder(std::initializer_list<const char*> variables)
 {
-    for (const char* name : {"TEMP", "TMP", "TMPDIR"}) {
+    for (const char* name : variables) {
         const QString value = environmentName(name);
         if (!value.isEmpty())
             return value;
