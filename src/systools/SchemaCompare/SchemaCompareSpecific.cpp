@@ -237,5 +237,5 @@ void PrependHeader(const QString& file, const QString& header)
                           host::FileReplacement::Permissions{0644, true})
         != 0)
         throw host::Error(75, QStringLiteral("Could not write the file ") + file, Source);
-    temporary.remove();
+    host::removeNativeFile(scratch);
 }
