@@ -203,6 +203,33 @@ bool removeNativeFolder(QStringView name)
     return false;
 }
 
+QStringList folderChain(const QString& folder)
+{
+    QStringList chain{folder};
+    for (qsizetype slash = folder.lastIndexOf(u'/'); slash > 0; slash = folder.lastIndexOf(u'/', slash - 1))
+        chain.prepend(folder.left(slash));
+    if (folder != QLatin1String("/"))
+        chain.prepend(QStringLiteral("/"));
+    return chain;
+}
+
+QStringList subFolderNames(const QString& folder)
+{
+    QStringList folders;
+    for (const QString& name : folderNames(folder).value_or(QStringList())) {
+        if (isNativeFolder(nativeChildName(folder, name)))
+            folders << name;
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return folders;
+}
+
+QString nativeChildName(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
 QString currentNativeFolder()
 {
     std::error_code error;

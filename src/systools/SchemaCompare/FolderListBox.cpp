@@ -6,7 +6,6 @@
 
 #include <QStyle>
 
-#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -64,15 +63,9 @@ void FolderListBox::fill()
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirIcon);
 
     // The chain from the root down to the selected folder, each one step further in.
-    QStringList chain{path_};
-    for (qsizetype slash = path_.lastIndexOf(QLatin1Char('/')); slash > 0; slash = path_.lastIndexOf(QLatin1Char('/'), slash - 1))
-        chain.prepend(path_.left(slash));
-    if (path_ != QLatin1String("/"))
-        chain.prepend(QStringLiteral("/"));
-
     int level = 0;
     QListWidgetItem* selected = nullptr;
-    for (const QString& folder : chain) {
+    for (const QString& folder : host::folderChain(path_)) {
         const QString name = folder == QLatin1String("/") ? folder : folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
         auto* item = new QListWidgetItem(openIcon, QString(level * 2, QLatin1Char(' ')) + name, this);
         item->setData(PathRole, folder);
@@ -80,17 +73,9 @@ void FolderListBox::fill()
         ++level;
     }
     // Folders whose names begin with "." are folders like any other here.
-    const QString prefix = path_ == QLatin1String("/") ? path_ : path_ + QLatin1Char('/');
-    QStringList children;
-    for (const QString& name : host::folderNames(path_).value_or(QStringList()))
-        if (host::isNativeFolder(prefix + name))
-            children << name;
-    std::stable_sort(children.begin(), children.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    for (const QString& child : children) {
+    for (const QString& child : host::subFolderNames(path_)) {
         auto* item = new QListWidgetItem(closedIcon, QString(level * 2, QLatin1Char(' ')) + child, this);
-        item->setData(PathRole, prefix + child);
+        item->setData(PathRole, host::nativeChildName(path_, child));
     }
     setCurrentItem(selected);
 }

@@ -14,6 +14,11 @@ QString environmentName(const char* variable);
 // takes TEMP, then TMP, then TMPDIR, but the comparison program, which takes TMP first.
 QString tempFolder(std::initializer_list<const char*> variables = {"TEMP", "TMP", "TMPDIR"});
 
+// The folder of the running program and the user's home folder (HOME, else the account's), read
+// by their bytes.
+QString programFolder();
+QString homeFolder();
+
 // 15 twips make one pixel on the screens the forms were laid out for.
 inline constexpr int twipsPerPixel = 15;
 constexpr int twipsToPixels(int twips) { return (twips >= 0 ? twips + twipsPerPixel / 2 : twips - twipsPerPixel / 2) / twipsPerPixel; }

@@ -47,6 +47,15 @@ bool makeNativeFolderPath(QStringView name);
 // nothing is left of it (or nothing was there).
 bool removeNativeFolder(QStringView name);
 
+// The folders from the root down to `folder` (an absolute path without "." or ".." steps): "/"
+// first, `folder` last.
+QStringList folderChain(const QString& folder);
+// The names of the folders in a folder (links to folders among them, names that begin with "." too),
+// in the order of their names without regard to case; nothing where the folder cannot be read.
+QStringList subFolderNames(const QString& folder);
+// `name` in `folder`, with one "/" between them.
+QString nativeChildName(const QString& folder, const QString& name);
+
 // The program's current folder, read by its bytes.
 QString currentNativeFolder();
 // The name made absolute against the current folder, its "." and ".." steps taken as text.
