@@ -2,7 +2,11 @@
 
 #include "host/Utf8.h"
 
+#include <QDir>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cerrno>
 #include <optional>
 #include <string_view>
@@ -144,6 +148,110 @@ bool isNativeFolder(QStringView name)
 bool removeNativeFile(QStringView name)
 {
     return ::unlink(encodeNativeName(name).constData()) == 0;
+}
+
+bool isNativeFile(QStringView name)
+{
+    return nativeFileSize(name).has_value();
+}
+
+std::optional<qint64> nativeFileSize(QStringView name)
+{
+    struct stat status {};
+    if (::stat(encodeNativeName(name).constData(), &status) != 0 || S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return qint64(status.st_size);
+}
+
+bool nativeNameAllows(QStringView name, int mode)
+{
+    return ::access(encodeNativeName(name).constData(), mode) == 0;
+}
+
+bool makeNativeFolderPath(QStringView name)
+{
+    const QByteArray bytes = encodeNativeName(name);
+    if (bytes.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    // Each folder from the top down; one that is there already (made meanwhile by another, say) is
+    // no failure. A step that fails shows in the last one, which then fails too.
+    for (qsizetype slash = bytes.indexOf('/', 1); slash >= 0; slash = bytes.indexOf('/', slash + 1))
+        ::mkdir(bytes.left(slash).constData(), 0777);
+    if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
+        return false;
+    struct stat status {};
+    if (::stat(bytes.constData(), &status) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+bool removeNativeFolder(QStringView name)
+{
+    const QByteArray bytes = encodeNativeName(name);
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(bytes.toStdString()), error);
+    struct stat status {};
+    if (::lstat(bytes.constData(), &status) != 0 && errno == ENOENT)
+        return true;
+    errno = error ? error.value() : EEXIST;
+    return false;
+}
+
+QStringList folderChain(const QString& folder)
+{
+    QStringList chain{folder};
+    for (qsizetype slash = folder.lastIndexOf(u'/'); slash > 0; slash = folder.lastIndexOf(u'/', slash - 1))
+        chain.prepend(folder.left(slash));
+    if (folder != QLatin1String("/"))
+        chain.prepend(QStringLiteral("/"));
+    return chain;
+}
+
+QStringList subFolderNames(const QString& folder)
+{
+    QStringList folders;
+    for (const QString& name : folderNames(folder).value_or(QStringList())) {
+        if (isNativeFolder(nativeChildName(folder, name)))
+            folders << name;
+    }
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return folders;
+}
+
+QString nativeChildName(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+QString currentNativeFolder()
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? QString() : decodeNativeName(QByteArrayView(current.native().data(), qsizetype(current.native().size())));
+}
+
+QString absoluteNativeName(QStringView name)
+{
+    if (name.startsWith(u'/'))
+        return QDir::cleanPath(name.toString());
+    return QDir::cleanPath(currentNativeFolder() + QLatin1Char('/') + name.toString());
+}
+
+std::optional<QString> canonicalNativeName(QStringView name)
+{
+    char* resolved = ::realpath(encodeNativeName(name).constData(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    const QString canonical = decodeNativeName(resolved);
+    std::free(resolved);
+    return canonical;
 }
 
 bool NativeFile::open(OpenMode mode)

@@ -1,6 +1,7 @@
 // Names as the system keeps them, bytes: read into text and back without losing a byte, and files
 // opened by them.
 #include "BytesFolder.h"
+#include "NameKinds.h"
 #include "ProgramRun.h"
 
 #include "host/NativeNames.h"
@@ -8,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using host::decodeNativeName;
 using host::encodeNativeName;
@@ -236,6 +239,42 @@ TEST(NativeNamesTest, AFileIsOpenedByTheBytesOfItsName)
     std::sort(made.begin(), made.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(made, expected);
+}
+
+// Folders made, resolved, listed and removed by the bytes of their names: a path of folders is made
+// whole, but never through a file in the way; a removal takes a link and leaves what it leads to.
+TEST(NativeNamesTest, FoldersAreMadeListedAndRemovedByTheirBytes)
+{
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        const QString top = decodeNativeName(files.path(bytes));
+        ASSERT_TRUE(host::makeNativeFolderPath(top + QStringLiteral("/b/") + decodeNativeName(bytes)));
+        EXPECT_TRUE(host::makeNativeFolderPath(top + QStringLiteral("/b/")));  // there already
+        EXPECT_TRUE(host::isNativeFolder(top + QStringLiteral("/b/") + decodeNativeName(bytes)));
+        EXPECT_EQ(host::subFolderNames(top), QStringList{QStringLiteral("b")});
+        const QStringList chain = host::folderChain(top + QStringLiteral("/b"));
+        ASSERT_EQ(chain.size(), top.count(u'/') + 2);
+        EXPECT_EQ(chain.first(), QStringLiteral("/"));
+        EXPECT_EQ(chain.mid(chain.size() - 2), (QStringList{top, top + QStringLiteral("/b")}));
+        EXPECT_EQ(host::canonicalNativeName(top + QStringLiteral("/b/../b/.")), std::optional(top + QStringLiteral("/b")));
+        EXPECT_EQ(host::canonicalNativeName(top + QStringLiteral("/gone")), std::nullopt);
+
+        files.write(bytes + "/file", "12345");
+        EXPECT_EQ(host::nativeFileSize(top + QStringLiteral("/file")), std::optional<qint64>(5));
+        EXPECT_EQ(host::nativeFileSize(top), std::nullopt);
+        EXPECT_FALSE(host::makeNativeFolderPath(top + QStringLiteral("/file/inner")));
+        EXPECT_FALSE(host::makeNativeFolderPath(top + QStringLiteral("/file")));
+        EXPECT_EQ(errno, ENOTDIR);
+
+        files.makeFolder("kept");
+        files.write("kept/x", "x");
+        ASSERT_EQ(::symlink(files.path("kept").constData(), files.path(bytes + "/b/link").constData()), 0);
+        EXPECT_TRUE(host::removeNativeFolder(top));
+        EXPECT_FALSE(host::nativeNameExists(top));
+        EXPECT_EQ(files.read("kept/x"), QByteArray("x"));
+        EXPECT_TRUE(host::removeNativeFolder(top));  // nothing there
+    }
 }
 
 TEST(NativeNamesTest, AProgramsArgumentsKeepTheirBytes)

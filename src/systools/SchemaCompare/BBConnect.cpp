@@ -6,6 +6,7 @@
 
 #include "ado/Connection.h"
 #include "ado/DataSources.h"
+#include "host/CodePage.h"
 #include "host/Environment.h"
 #include "host/FormFit.h"
 #include "host/Error.h"
@@ -203,6 +204,15 @@ bool BBConnect::SettingsOK()
 
 void BBConnect::exportSchema(const QString& schema, const QString& folder)
 {
+    // The server learns the folder from idba's script, which is in the Windows-1252 code page. A
+    // name that code page cannot carry (a byte that is not UTF-8, a character it lacks) would reach
+    // the server as another name, and the server would export into a folder of that name.
+    if (!host::toWindows1252Exact(folder))
+        throw host::Error(52,
+                          QStringLiteral("The folder %1 cannot be named to the Broadbase server: its name holds "
+                                         "characters that the server's scripts cannot carry")
+                              .arg(folder),
+                          QStringLiteral("SchemaCompare"));
     QString script = ExportScript(schema, folder);
     const QString output = RunIdbaScriptAsUser(txtBBServer->text(), txtUser->text(), txtPswd->text(), script);
     const QString errorLine = FindIdbaError(output);

@@ -7,9 +7,8 @@
 #include "SchemaCompareSpecific.h"
 
 #include "host/Environment.h"
+#include "host/NativeNames.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <exception>
 #include <optional>
 
@@ -45,7 +44,7 @@ QString runIdba(QString& script, const QStringList& logon = {}, const std::optio
     const QString idba = IdbaPath();
     WriteTextFile(taskScriptPath(), script);
     const QString result = taskResultPath();
-    QFile::remove(result);
+    host::removeNativeFile(result);
     QStringList arguments = logon;
     arguments << QStringLiteral("file=") + taskScriptPath();
     std::optional<QByteArray> input;
@@ -64,9 +63,8 @@ QString IdbaPath()
         // ".." is resolved as text before the file is looked for: the server folder that BROADBASE
         // names need not exist for idba beside it to be found, and idba then says what is wrong
         // with the server in its own words.
-        const QString candidate =
-            QDir::cleanPath(QFileInfo(installation).absoluteFilePath() + QStringLiteral("/../Bin/idba"));
-        if (QFileInfo(candidate).isFile())
+        const QString candidate = host::absoluteNativeName(installation + QStringLiteral("/../Bin/idba"));
+        if (host::isNativeFile(candidate))
             return candidate;
     }
     ShowError(QStringLiteral("Can't find idba.exe"), QString());

@@ -35,12 +35,7 @@ QString LocalServerName()
 
 QString TempFolder()
 {
-    for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
-        const QString value = host::environmentName(name);
-        if (!value.isEmpty())
-            return value;
-    }
-    return QStringLiteral("/tmp");
+    return host::tempFolder({"TMP", "TEMP", "TMPDIR"});
 }
 
 QString UtilsFolderFromRegistry()

@@ -7,13 +7,15 @@
 #include "host/BusyCursor.h"
 #include "host/Environment.h"
 #include "host/Error.h"
+#include "host/NativeNames.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QResizeEvent>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +33,7 @@ QStringList mountedDrives()
     QStringList drives;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         // A file mounted on its own is no drive.
-        if (volume.isValid() && QFileInfo(volume.rootPath()).isDir() && !drives.contains(volume.rootPath()))
+        if (volume.isValid() && host::isNativeFolder(volume.rootPath()) && !drives.contains(volume.rootPath()))
             drives << volume.rootPath();
     }
     drives.sort();
@@ -56,7 +58,7 @@ DirCtrl::DirCtrl(QWidget* parent)
     resize(host::twipsToPixels(DesignWidth), host::twipsToPixels(DesignHeight));
 
     // The picker starts where the program was started, as a folder list does.
-    const QString start = QDir::currentPath();
+    const QString start = host::currentNativeFolder();
     selectDrive(driveOf(start));
     try {
         dirDir->setPath(start);
@@ -86,10 +88,9 @@ QString DirCtrl::path() const
 void DirCtrl::setPath(const QString& folder)
 {
     try {
-        const QFileInfo info(folder);
-        if (folder.isEmpty() || !info.isDir())
+        if (folder.isEmpty() || !host::isNativeFolder(folder))
             throw host::Error(76, QStringLiteral("Path not found: ") + folder, QStringLiteral("DirCtrl"));
-        const QString full = QDir::cleanPath(info.absoluteFilePath());
+        const QString full = host::absoluteNativeName(folder);
         selectDrive(driveOf(full));
         dirDir->setPath(full);
     } catch (const host::Error& error) {
@@ -103,7 +104,13 @@ void DirCtrl::setPath(const QString& folder)
 
 QString DirCtrl::driveOf(const QString& folder)
 {
-    const QStorageInfo volume(folder);
+    // The volume of a folder is that of the nearest folder above it whose name Qt reads as it is
+    // (the system's list of volumes names each mount point in UTF-8, so a mount point named
+    // otherwise is no drive of the list anyway).
+    QString known = host::canonicalNativeName(folder).value_or(host::absoluteNativeName(folder));
+    while (!host::isUtf8Name(known))
+        known = known.left(std::max<qsizetype>(known.lastIndexOf(QLatin1Char('/')), 1));
+    const QStorageInfo volume(known);
     return volume.isValid() ? volume.rootPath() : QDir::rootPath();
 }
 
@@ -128,8 +135,7 @@ void DirCtrl::Drive1_Change()
     const QString remembered = dirDir->path();
     try {
         const QString drive = Drive1->currentText();
-        const QFileInfo root(drive);
-        if (!root.isDir() || !root.isReadable() || !QStorageInfo(drive).isReady())
+        if (!host::isNativeFolder(drive) || !host::nativeNameAllows(drive, R_OK) || !QStorageInfo(drive).isReady())
             throw host::Error(DeviceUnavailable, QStringLiteral("Device unavailable: ") + drive,
                               QStringLiteral("DirCtrl"));
         dirDir->setPath(drive);

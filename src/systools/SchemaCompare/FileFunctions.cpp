@@ -6,11 +6,10 @@
 #include "host/Error.h"
 #include "host/NativeNames.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,8 +39,8 @@ bool FileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    host::NativeFile file(path);
+    if (host::isNativeFolder(path) || !file.open(QIODevice::ReadOnly))
         return false;
     file.close();
     return true;
@@ -49,20 +48,20 @@ bool FileExists(const QString& path)
 
 bool FolderExists(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    return !path.isEmpty() && host::isNativeFolder(path);
 }
 
 bool IsEmptyFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir())
+    const std::optional<qint64> size = path.isEmpty() ? std::nullopt : host::nativeFileSize(path);
+    if (!size)
         throw host::Error(FileNotFound, QStringLiteral("File not found: ") + path, Source);
-    return info.size() < 1;
+    return *size < 1;
 }
 
 bool CreateFolderPath(const QString& path)
 {
-    if (!path.isEmpty() && (FolderExists(path) || QDir().mkpath(path)))
+    if (!path.isEmpty() && (FolderExists(path) || host::makeNativeFolderPath(path)))
         return true;
     ShowError(QStringLiteral("Cannot create directory ") + path, QString());
     return false;
@@ -76,13 +75,13 @@ QString ParentFolder(const QString& path)
 
 QString FolderName(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isDir())
+    const std::optional<QString> canonical =
+        FolderExists(path) ? host::canonicalNativeName(path) : std::nullopt;
+    if (!canonical)
         throw host::Error(PathNotFound, QStringLiteral("Path not found: ") + path, Source);
-    const QString canonical = info.canonicalFilePath();
-    if (canonical == QStringLiteral("/"))
-        return canonical;
-    return QFileInfo(canonical).fileName();
+    if (*canonical == QStringLiteral("/"))
+        return *canonical;
+    return FileNameOf(*canonical);
 }
 
 QString FileNameOf(const QString& path)
@@ -93,7 +92,7 @@ QString FileNameOf(const QString& path)
 
 void WriteTextFile(const QString& path, const QString& text)
 {
-    QFile file(path);
+    host::NativeFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw host::Error(PathFileAccessError,
                           QStringLiteral("Could not write the file %1: %2").arg(path, file.errorString()), Source);
@@ -129,13 +128,13 @@ QString ReadTextFile(const QString& path)
 
 void RemoveFolder(const QString& path)
 {
-    if (!path.isEmpty() && QFileInfo(path).isDir())
-        QDir(path).removeRecursively();
+    if (FolderExists(path))
+        host::removeNativeFolder(path);
 }
 
 void RemoveFile(const QString& path)
 {
-    if (!QFile::remove(path) && QFileInfo::exists(path))
+    if (!host::removeNativeFile(path) && host::nativeNameExists(path))
         throw host::Error(PathFileAccessError, QStringLiteral("Could not delete the file ") + path, Source);
 }
 
@@ -189,8 +188,8 @@ QString FolderSizeText(const QString& path, const std::function<void(const std::
 
 TextFileReader::TextFileReader(const QString& path) : path_(path)
 {
-    QFile file(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    host::NativeFile file(path);
+    if (path.isEmpty() || host::isNativeFolder(path) || !file.open(QIODevice::ReadOnly))
         throw host::Error(FileNotFound, QStringLiteral("File not found: ") + path, Source);
     data_ = file.readAll();
     if (file.error() != QFileDevice::NoError)

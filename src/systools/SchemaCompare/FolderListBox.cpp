@@ -2,10 +2,11 @@
 
 #include "host/Error.h"
 #include "host/FormFit.h"
+#include "host/NativeNames.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStyle>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,12 +30,11 @@ FolderListBox::FolderListBox(QWidget* parent)
 
 void FolderListBox::setPath(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.exists() || !info.isDir())
+    if (folder.isEmpty() || !host::isNativeFolder(folder))
         throw host::Error(PathNotFound, QStringLiteral("Path not found: ") + folder, QStringLiteral("DirCtrl"));
-    if (!info.isReadable() || !info.isExecutable())
+    if (!host::nativeNameAllows(folder, R_OK | X_OK))
         throw host::Error(PathNotFound, QStringLiteral("Path not accessible: ") + folder, QStringLiteral("DirCtrl"));
-    const QString full = QDir::cleanPath(info.absoluteFilePath());
+    const QString full = host::absoluteNativeName(folder);
     // Opening the selected folder again lists it afresh: folders made meanwhile show up.
     const bool changed = full != path_;
     path_ = full;
@@ -63,27 +63,19 @@ void FolderListBox::fill()
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirIcon);
 
     // The chain from the root down to the selected folder, each one step further in.
-    QStringList chain;
-    QDir up(path_);
-    chain.prepend(up.absolutePath());
-    while (up.cdUp())
-        chain.prepend(up.absolutePath());
-
     int level = 0;
     QListWidgetItem* selected = nullptr;
-    for (const QString& folder : chain) {
-        const QString name = QDir(folder).isRoot() ? folder : QFileInfo(folder).fileName();
+    for (const QString& folder : host::folderChain(path_)) {
+        const QString name = folder == QLatin1String("/") ? folder : folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
         auto* item = new QListWidgetItem(openIcon, QString(level * 2, QLatin1Char(' ')) + name, this);
         item->setData(PathRole, folder);
         selected = item;
         ++level;
     }
     // Folders whose names begin with "." are folders like any other here.
-    const QFileInfoList children = QDir(path_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                              QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& child : children) {
-        auto* item = new QListWidgetItem(closedIcon, QString(level * 2, QLatin1Char(' ')) + child.fileName(), this);
-        item->setData(PathRole, QDir::cleanPath(child.absoluteFilePath()));
+    for (const QString& child : host::subFolderNames(path_)) {
+        auto* item = new QListWidgetItem(closedIcon, QString(level * 2, QLatin1Char(' ')) + child, this);
+        item->setData(PathRole, host::nativeChildName(path_, child));
     }
     setCurrentItem(selected);
 }

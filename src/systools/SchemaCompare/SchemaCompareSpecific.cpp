@@ -10,8 +10,6 @@
 #include "host/FileReplacement.h"
 #include "host/NativeNames.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -29,7 +27,7 @@ QString diffProgram()
 // (an unreadable file, a missing folder); only trouble, or a program that never ran, is a failure.
 void runDiff(const DiffCommand& command)
 {
-    QFile::remove(command.reportFile);
+    host::removeNativeFile(command.reportFile);
     const HiddenRunResult run =
         RunHidden(command.program, command.arguments, command.reportFile, command.workingFolder);
     if (!run.started)
@@ -52,7 +50,7 @@ void runDiff(const DiffCommand& command)
 
 bool FindDiff()
 {
-    const QString current = QDir::currentPath();
+    const QString current = host::currentNativeFolder();
     diffFolder = FileExists(current + QStringLiteral("/diff")) ? current : UtilsFolderFromRegistry();
     if (FileExists(diffProgram()))
         return true;
@@ -199,9 +197,10 @@ void RunOverallDiff(const QString& sideFolder, const QString& originalsFolder, c
 {
     // The run happens in the prepared folder with the two folders named "./<name>", so that the
     // report names each file by its short path below the prepared folder.
+    const QString report = host::absoluteNativeName(
+        reportFile.startsWith(QLatin1Char('/')) ? reportFile : PreparedFolder() + QLatin1Char('/') + reportFile);
     DiffCommand command = OverallDiffCommand(QStringLiteral("./") + FolderName(sideFolder),
-                                             QStringLiteral("./") + FolderName(originalsFolder),
-                                             QDir(PreparedFolder()).absoluteFilePath(reportFile));
+                                             QStringLiteral("./") + FolderName(originalsFolder), report);
     command.workingFolder = PreparedFolder();
     runDiff(command);
 }
@@ -238,5 +237,5 @@ void PrependHeader(const QString& file, const QString& header)
                           host::FileReplacement::Permissions{0644, true})
         != 0)
         throw host::Error(75, QStringLiteral("Could not write the file ") + file, Source);
-    temporary.remove();
+    host::removeNativeFile(scratch);
 }

@@ -9,9 +9,9 @@
 #include "Resources.h"
 
 #include "host/Error.h"
+#include "host/NativeNames.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <exception>
 #include <functional>
 
@@ -117,10 +117,8 @@ NumberedList FolderSchemaList(const QString& exportRoot)
     try {
         if (!FolderExists(exportRoot))
             throw host::Error(76, QStringLiteral("Path not found: ") + exportRoot, Source);
-        const QStringList folders = QDir(exportRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                               QDir::Name);
-        for (const QString& name : folders)
-            if (IsExportFolder(joinPath(exportRoot, name)))
+        for (const QString& name : host::folderNames(exportRoot).value_or(QStringList()))
+            if (FolderExists(joinPath(exportRoot, name)) && IsExportFolder(joinPath(exportRoot, name)))
                 schemas.add(name);
     } catch (const std::exception& failure) {
         ShowError(DescriptionOf(failure), QString());
@@ -164,7 +162,7 @@ QString FindOriginalsUpward(const QString& startFolder)
     if (startFolder.isEmpty())
         return QString();
     const NumberedList relatives = OriginalsRelativeFolders();
-    QString folder = QDir::cleanPath(QFileInfo(startFolder).absoluteFilePath());
+    QString folder = host::absoluteNativeName(startFolder);
     for (;;) {
         for (const QString& relative : relatives) {
             const QString candidate = QDir::cleanPath(folder + QLatin1Char('/') + relative);
@@ -185,7 +183,9 @@ void SplitExportFolder(const QString& sourceFolder, const QString& outputFolder)
     try {
         if (!FolderExists(sourceFolder))
             throw host::Error(76, QStringLiteral("Path not found: ") + sourceFolder, Source);
-        files = QDir(sourceFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString& name : host::folderNames(sourceFolder).value_or(QStringList()))
+            if (host::isNativeFile(joinPath(sourceFolder, name)))
+                files << name;
     } catch (const std::exception& failure) {
         ShowError(DescriptionOf(failure), QString());
         return;

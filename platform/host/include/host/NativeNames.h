@@ -34,6 +34,34 @@ std::optional<QStringList> folderNames(QStringView folder);
 bool nativeNameExists(QStringView name);
 bool isNativeFolder(QStringView name);
 bool removeNativeFile(QStringView name);
+// A file (links followed) and its size; nothing for a folder or where nothing is.
+bool isNativeFile(QStringView name);
+std::optional<qint64> nativeFileSize(QStringView name);
+// Whether the user may read (R_OK), write (W_OK) or enter (X_OK) what the name names (access(2)).
+bool nativeNameAllows(QStringView name, int mode);
+
+// Makes the folder and every missing folder above it (0777 less the umask); true when the folder is
+// there afterwards, else false with errno saying why.
+bool makeNativeFolderPath(QStringView name);
+// Removes the folder with everything in it, links themselves and not what they lead to; true when
+// nothing is left of it (or nothing was there).
+bool removeNativeFolder(QStringView name);
+
+// The folders from the root down to `folder` (an absolute path without "." or ".." steps): "/"
+// first, `folder` last.
+QStringList folderChain(const QString& folder);
+// The names of the folders in a folder (links to folders among them, names that begin with "." too),
+// in the order of their names without regard to case; nothing where the folder cannot be read.
+QStringList subFolderNames(const QString& folder);
+// `name` in `folder`, with one "/" between them.
+QString nativeChildName(const QString& folder, const QString& name);
+
+// The program's current folder, read by its bytes.
+QString currentNativeFolder();
+// The name made absolute against the current folder, its "." and ".." steps taken as text.
+QString absoluteNativeName(QStringView name);
+// The name as the system resolves it (links, "." and ".." steps); nothing where it leads nowhere.
+std::optional<QString> canonicalNativeName(QStringView name);
 
 // A file opened by the bytes of its name: a name read with decodeNativeName opens the file those
 // bytes name. Opening works as QFile's does (a file that is made gets the permissions 0666 less the

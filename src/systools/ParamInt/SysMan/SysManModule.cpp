@@ -6,6 +6,7 @@
 #include "host/Environment.h"
 #include "host/Error.h"
 #include "host/MessageBox.h"
+#include "host/NativeNames.h"
 #include "host/Process.h"
 #include "host/ProgramStart.h"
 #include "host/SystemError.h"
@@ -116,12 +117,12 @@ bool GetModelerFolder(QString& folder)
 QString DefaultUtilitiesFolder()
 {
     // All programs of the tool set are installed side by side.
-    return QCoreApplication::applicationDirPath();
+    return host::programFolder();
 }
 
 QString DefaultModelerFolder()
 {
-    return QDir::home().filePath(QStringLiteral("Data/quorvyx/modeler"));
+    return host::nativeChildName(host::homeFolder(), QStringLiteral("Data/quorvyx/modeler"));
 }
 
 qint64 RunProgram(const QString& commandLine)

@@ -6,9 +6,8 @@
 
 #include "host/Guard.h"
 #include "host/MessageBox.h"
+#include "host/NativeNames.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,11 +111,15 @@ void frmDirectories::cmdCancel_Click()
 bool frmDirectories::CheckReadDirectory()
 {
     const QString folder = txtVYXReadDir->text();
-    const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
+    const bool exists = !folder.isEmpty() && host::isNativeFolder(folder);
     File1->clear();
     if (exists) {
-        // Load file names compare without regard to case, as on the server.
-        File1->addItems(QDir(folder).entryList({QStringLiteral("*.bcp")}, QDir::Files, QDir::Name));
+        // Load file names compare without regard to case, as on the server; hidden files are left out.
+        for (const QString& name : host::folderNames(folder).value_or(QStringList())) {
+            if (!name.startsWith(u'.') && name.endsWith(QLatin1String(".bcp"), Qt::CaseInsensitive)
+                && host::isNativeFile(host::nativeChildName(folder, name)))
+                File1->addItem(name);
+        }
         if (File1->count() > 0)
             return true;
     }

@@ -8,10 +8,10 @@
 #include "host/Error.h"
 #include "host/FormFit.h"
 #include "host/Guard.h"
+#include "host/NativeNames.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +90,7 @@ frmSelectDir::frmSelectDir(QWidget* parent) : QDialog(parent)
     });
 
     fillDrives();
-    OpenFolder(QDir::currentPath());
+    OpenFolder(host::currentNativeFolder());
     setFixedWidth(host::twipsToPixels(5400));
 }
 
@@ -100,7 +100,7 @@ void frmSelectDir::fillDrives()
     Drive1->clear();
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         // A single file mounted on its own (as containers do) is no drive to browse.
-        if (QFileInfo(volume.rootPath()).isDir())
+        if (host::isNativeFolder(volume.rootPath()))
             Drive1->addItem(volume.rootPath(), volume.rootPath());
     }
     fillingDrives_ = false;
@@ -147,32 +147,24 @@ void frmSelectDir::Form_Load()
 
 bool frmSelectDir::OpenFolder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir())
+    if (folder.isEmpty() || !host::isNativeFolder(folder))
         return false;
-    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    const QString path = host::absoluteNativeName(folder);
 
     Dir1->clear();
     // The path from the root down to the open folder, each level indented, then its sub-folders.
-    QStringList chain;
-    for (QDir dir(path);; ) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
+    const QStringList chain = host::folderChain(path);
     QListWidgetItem* open = nullptr;
     for (qsizetype level = 0; level < chain.size(); ++level) {
         const QString& entry = chain[level];
-        const QString name = level == 0 ? entry : QFileInfo(entry).fileName();
+        const QString name = level == 0 ? entry : entry.mid(entry.lastIndexOf(u'/') + 1);
         auto* item = new QListWidgetItem(QString(int(level) * 2, u' ') + name, Dir1);
         item->setData(PathRole, entry);
         open = item;
     }
-    const QStringList children =
-        QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QString& child : children) {
+    for (const QString& child : host::subFolderNames(path)) {
         auto* item = new QListWidgetItem(QString(int(chain.size()) * 2, u' ') + child, Dir1);
-        item->setData(PathRole, QDir(path).filePath(child));
+        item->setData(PathRole, host::nativeChildName(path, child));
     }
     Dir1->setCurrentItem(open);
     openedFolder_ = path;

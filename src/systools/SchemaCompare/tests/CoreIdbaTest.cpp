@@ -2,11 +2,17 @@
 #include "Core.h"
 #include "SchemaCompareSpecific.h"
 
+#include "BytesFolder.h"
 #include "EngineTestSupport.h"
+#include "NameKinds.h"
 #include "ScriptedMessageBoxes.h"
+
+#include "host/NativeNames.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +95,29 @@ TEST_F(IdbaRunner, IdbaLiesInTheBinFolderBesideTheInstallation)
     ScriptedMessageBoxes boxes;
     boxes.expect(QStringLiteral("Can't find idba.exe"));
     EXPECT_EQ(IdbaPath(), QString());
+}
+
+// BROADBASE naming an installation of any bytes: idba is found beside it and runs.
+TEST_F(IdbaRunner, IdbaIsFoundAndRunInAnInstallationOfAnyName)
+{
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        files.makeFolder(bytes);
+        files.makeFolder(bytes + "/Server");
+        files.makeFolder(bytes + "/Bin");
+        files.write(bytes + "/Bin/idba", "#!/bin/sh\necho \"Broadbase Interactive SQL (idba) $1\"\n");
+        ASSERT_EQ(::chmod(files.path(bytes + "/Bin/idba").constData(), 0755), 0);
+        ScopedVariable broadbase("BROADBASE", files.path(bytes + "/Server"));
+        setOperationState(StateIdle);
+        ScriptedMessageBoxes boxes;  // no box is expected
+
+        EXPECT_EQ(host::encodeNativeName(IdbaPath()), files.path(bytes + "/Bin/idba"));
+        QString script = QStringLiteral("startup server=host");
+        EXPECT_TRUE(RunIdbaScript(script));
+        EXPECT_EQ(fileBytes(task(QStringLiteral("BBTaskResult.txt"))),
+                  "Broadbase Interactive SQL (idba) file=" + task(QStringLiteral("BBTask.sql")).toUtf8() + "\n");
+    }
 }
 
 TEST_F(IdbaRunner, AServerFolderThatIsGoneIsReportedByIdbaItself)

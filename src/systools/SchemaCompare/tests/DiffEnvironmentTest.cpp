@@ -5,6 +5,9 @@
 #include "FormTestSupport.h"
 #include "LocalBroadbase.h"
 
+#include "BytesFolder.h"
+#include "EngineTestSupport.h"
+
 #include "host/Environment.h"
 #include "host/Error.h"
 
@@ -227,6 +230,46 @@ TEST_F(DiffEnvironmentTest, AServerExportThatLeftNoFolderIsAFailureNamingItAndNe
         EXPECT_EQ(error.description(), QStringLiteral("Path not found: ") + SchemasFolder(QStringLiteral("WHSSAL12")));
     }
     EXPECT_TRUE(idba.scripts().contains(QStringLiteral("EXPORT4INSTALLER('WHSSAL12', ")));
+}
+
+// The server is told the folder in its scripts' code page: a folder whose name that code page
+// cannot carry is refused before the server is asked, so that it makes no folder of another name.
+TEST_F(DiffEnvironmentTest, AnExchangeFolderTheServersScriptsCannotNameIsRefusedBeforeTheServerIsAsked)
+{
+    formtest::FakeIdba idba;
+    host::testsupport::BytesFolder files;
+    const QByteArray latin1 = files.makeFolder("t\xE9");
+    const struct {
+        const char* way;
+        QString server;
+        QByteArray tmp;
+        QString serverFolder;
+    } cases[] = {
+        {"the work folder below a Latin-1 name", LocalServerName(), latin1, QString()},
+        {"a remote server's folder with a character the code page lacks", QStringLiteral("otherhost"),
+         QFile::encodeName(work.path()), QString::fromUtf8("/srv/\u03A9")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        enginetest::ScopedVariable tmp("TMP", c.tmp);
+        ResetWorkFolder();
+        serverName->setText(c.server);
+        child<QLineEdit>("txtPswd")->setText(QStringLiteral("secret"));
+        child<QLineEdit>("txtBBExportDir")->setText(c.serverFolder);
+        child<QLineEdit>("txtDiffExportDir")->setText(work.path());
+        const QString named = c.serverFolder.isEmpty() ? SchemasFolder() : c.serverFolder;
+        try {
+            side.exportSchema(QStringLiteral("WHSSAL12"));
+            ADD_FAILURE() << "the server was told another folder";
+        } catch (const host::Error& error) {
+            EXPECT_EQ(error.description(), QStringLiteral("The folder ") + named
+                                               + QStringLiteral(" cannot be named to the Broadbase server: its name "
+                                                                "holds characters that the server's scripts cannot carry"));
+        }
+        EXPECT_EQ(idba.scripts(), QString());
+        RemoveWorkFolder();
+    }
+    EXPECT_EQ(host::testsupport::namesIn(latin1), QList<QByteArray>{});
 }
 
 TEST_F(DiffEnvironmentTest, AnErrorPrintedByTheServerDuringAnExportIsShown)

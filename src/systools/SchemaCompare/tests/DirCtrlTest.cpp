@@ -4,6 +4,10 @@
 #include "FormTestSupport.h"
 
 #include "host/Environment.h"
+#include "host/NativeNames.h"
+
+#include "BytesFolder.h"
+#include "NameKinds.h"
 
 #include "ScriptedMessageBoxes.h"
 
@@ -89,6 +93,37 @@ TEST_F(DirCtrlTest, OpeningTheSelectedFolderAgainShowsFoldersMadeMeanwhile)
         EXPECT_EQ(folders->currentItem()->data(Qt::UserRole).toString(), folder);
     }
     EXPECT_EQ(changes.count(), 0);
+}
+
+// A folder whose name holds any bytes is selected, listed with the folders in it and above it, and
+// opened from the list of its parent, each time by its own bytes.
+TEST_F(DirCtrlTest, AFolderOfAnyNameIsSelectedListedAndOpened)
+{
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        const QString folder = host::decodeNativeName(files.makeFolder(bytes));
+        files.makeFolder(bytes + "/inner");
+        const QString parent = host::decodeNativeName(files.path(""));
+        ScriptedMessageBoxes boxes;  // no box is expected
+
+        picker.setPath(folder);
+        EXPECT_EQ(host::encodeNativeName(picker.path()), files.path(bytes));
+        EXPECT_EQ(drives->currentText(), DirCtrl::driveOf(parent));
+        ASSERT_EQ(folders->findItems(QStringLiteral("inner"), Qt::MatchEndsWith).size(), 1);
+        emit folders->itemActivated(folders->findItems(QStringLiteral("inner"), Qt::MatchEndsWith).first());
+        EXPECT_EQ(host::encodeNativeName(picker.path()), files.path(bytes + "/inner"));
+        // the folder's own entry in the chain above, by its name as shown
+        const QList<QListWidgetItem*> own = folders->findItems(QLatin1Char(' ') + host::decodeNativeName(bytes), Qt::MatchEndsWith);
+        ASSERT_EQ(own.size(), 1);
+        EXPECT_EQ(host::encodeNativeName(own.first()->data(Qt::UserRole).toString()), files.path(bytes));
+
+        picker.setPath(parent);
+        const QList<QListWidgetItem*> listed = folders->findItems(QLatin1Char(' ') + host::decodeNativeName(bytes), Qt::MatchEndsWith);
+        ASSERT_EQ(listed.size(), 1);
+        emit folders->itemActivated(listed.first());
+        EXPECT_EQ(host::encodeNativeName(picker.path()), files.path(bytes));
+    }
 }
 
 TEST_F(DirCtrlTest, AMissingFolderKeepsTheSelectionAndIsReportedExceptWhileAWindowLoads)

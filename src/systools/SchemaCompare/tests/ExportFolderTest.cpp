@@ -3,10 +3,13 @@
 #include "FileFunctions.h"
 #include "SchemaCompareSpecific.h"
 
+#include "BytesFolder.h"
 #include "EngineTestSupport.h"
+#include "NameKinds.h"
 #include "ScriptedMessageBoxes.h"
 
 #include "host/Error.h"
+#include "host/NativeNames.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -204,6 +207,40 @@ TEST_F(ExportFolders, ScriptListsOfAnExportOrOfARootWithoutTheSystemSchemas)
     EXPECT_EQ(FolderScriptList(com).items(), (QStringList{"WHSCOM12;A", "WHSCOM12;B"}));
     EXPECT_EQ(FolderScriptList(root).items(), (QStringList{"WHSCOM12;A", "WHSCOM12;B", "WHSSAL12;C"}));
     EXPECT_TRUE(ScriptsInFile(area.file(QStringLiteral("none.sql"))).isEmpty());
+}
+
+// Exports in a folder whose name holds any bytes, a schema's folder named so too: the schemas and
+// scripts are listed, the originals found upward, the export split, each by the names' bytes.
+TEST_F(ExportFolders, ExportsInFoldersOfAnyNameAreListedFoundAndSplit)
+{
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        files.makeFolder(bytes);
+        const QByteArray schemaFolder = bytes + "/" + bytes;
+        files.makeFolder(schemaFolder);
+        files.write(schemaFolder + "/MASTER.sql", "-- master\r\n");
+        files.write(schemaFolder + "/tables.sql", "CREATE TABLE \"S\".\"T\" (\r\nID INTEGER\r\n)\r\n/\r\n");
+        files.write(schemaFolder + "/scripts.sql", "CREATE OR REPLACE SCRIPT \"S\".\"X\"\r\nAS\r\nbody\r\n/\r\n");
+        const QByteArray medium = bytes + "/QVYX Setup/QuorVYX Files/Modeler Templates";
+        for (const char* step : {"/QVYX Setup", "/QVYX Setup/QuorVYX Files", "/QVYX Setup/QuorVYX Files/Modeler Templates"})
+            files.makeFolder(bytes + step);
+        const QString root = host::decodeNativeName(files.path(bytes));
+        const QString schema = host::decodeNativeName(bytes);
+        ScriptedMessageBoxes boxes;  // no box is expected
+
+        EXPECT_EQ(FolderSchemaList(root).items(), QStringList{schema});
+        EXPECT_EQ(FolderScriptList(root).items(), QStringList{QStringLiteral("S;X")});
+        EXPECT_EQ(host::encodeNativeName(SchemaExportFolder(schema, root)), files.path(schemaFolder));
+        EXPECT_EQ(host::encodeNativeName(FindOriginalsUpward(root + QStringLiteral("/") + schema)), files.path(medium));
+        // the root's own name is the schema's: the root is its original
+        EXPECT_EQ(host::encodeNativeName(OriginalFolder(schema, root)), files.path(bytes));
+        EXPECT_EQ(host::encodeNativeName(OriginalFolder(schema, host::decodeNativeName(files.path("")))),
+                  files.path(bytes));
+
+        SplitExportFolder(SchemaExportFolder(schema, root), root + QStringLiteral("/out"));
+        EXPECT_EQ(host::testsupport::namesIn(files.path(bytes + "/out")), (QList<QByteArray>{"SCRIPT.X", "TABLE.T"}));
+    }
 }
 
 TEST_F(ExportFolders, AScriptsTextIsTakenByItsExactName)

@@ -238,6 +238,48 @@ TEST(ReportHeader, IsPutBeforeAReportOfAnyName)
     }
 }
 
+// TMP, or TEMP where TMP is not set, naming a folder of any bytes: the start-up check finds it, the
+// work folder and its files are made, compared in and removed below it, and nothing is made beside
+// it under a name Qt would have made of it.
+TEST(WorkFolder, LiesBelowATemporaryFolderOfAnyName)
+{
+    TempArea area;
+    setDiffFolder(toolsFolder(area, QStringLiteral("tools")));
+    for (const char* variable : {"TMP", "TEMP"}) {
+        for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+            SCOPED_TRACE(std::string(variable) + ", " + kind);
+            host::testsupport::BytesFolder files;
+            const QByteArray temporary = files.makeFolder(bytes);
+            ScopedVariable tmp("TMP", variable == std::string("TMP") ? std::optional(temporary) : std::nullopt);
+            ScopedVariable temp("TEMP", temporary);
+            ScriptedMessageBoxes boxes;  // no box is expected
+
+            EXPECT_TRUE(CheckTempFolder());
+            ResetWorkFolder();
+            ResetSchemaFolders();
+            EXPECT_EQ(host::encodeNativeName(WorkFolder()), temporary + "/SchemaCompare");
+            EXPECT_EQ(host::testsupport::namesIn(temporary + "/SchemaCompare"),
+                      (QList<QByteArray>{"Prepared", "Schemas"}));
+
+            // Two prepared folders compared, the report given its header.
+            for (const char* side : {"/Side", "/Original"}) {
+                EXPECT_TRUE(CreateFolderPath(PreparedFolder() + QLatin1String(side)));
+                WriteTextFile(PreparedFolder() + QLatin1String(side) + QStringLiteral("/x"), QLatin1String(side));
+            }
+            RunOverallDiff(PreparedFolder() + QStringLiteral("/Side"), PreparedFolder() + QStringLiteral("/Original"),
+                           ReportFolder() + QStringLiteral("/OverallDiffReport.txt"));
+            EXPECT_FALSE(IsEmptyFile(ReportFolder() + QStringLiteral("/OverallDiffReport.txt")));
+            PrependHeader(ReportFolder() + QStringLiteral("/OverallDiffReport.txt"), QStringLiteral("Header"));
+            EXPECT_TRUE(files.read(bytes + "/SchemaCompare/OverallDiffReport.txt").startsWith("Header\r\n"));
+
+            RemoveWorkFolder();
+            EXPECT_FALSE(FolderExists(WorkFolder()));
+            EXPECT_EQ(host::testsupport::namesIn(temporary), QList<QByteArray>{});
+            EXPECT_EQ(files.names(), QList<QByteArray>{bytes});
+        }
+    }
+}
+
 TEST(SystemSchemas, AreExactlyGenericAndSystem)
 {
     for (const char* name : {"GENERIC", "SYSTEM"})

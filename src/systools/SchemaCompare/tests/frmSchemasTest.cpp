@@ -6,7 +6,13 @@
 #include "LocalBroadbase.h"
 #include "Resources.h"
 
+#include "BytesFolder.h"
+#include "EngineTestSupport.h"
+#include "NameKinds.h"
 #include "ScriptedMessageBoxes.h"
+
+#include "host/NativeNames.h"
+#include "host/UserSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -413,6 +419,58 @@ TEST_F(frmSchemasTest, ChoosingTheDriveOfTheInstallationMediumFindsItsOriginals)
     child<DirCtrl>("dirOriginals")->setPath(work.folder(QStringLiteral("elsewhere")));
     drives->setCurrentIndex(drives->findText(medium));
     EXPECT_EQ(child<DirCtrl>("dirOriginals")->path(), originals);
+}
+
+// The originals and the exports in folders whose names hold any bytes, remembered in the settings,
+// and the work folder below such a folder too: the next wizard takes both folders back as they
+// were, compares in them and keeps them for the run after.
+TEST_F(frmSchemasTest, FoldersOfAnyNameAreTakenBackFromTheSettingsComparedAndKept)
+{
+    const QString global = QStringLiteral("Global");
+    const QString folderKey = QStringLiteral("OriginalsDir");
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        files.makeFolder(bytes);
+        for (const char* root : {"/originals", "/exports", "/originals/WHSSAL12", "/exports/WHSSAL12", "/tmp"})
+            files.makeFolder(bytes + root);
+        for (const char* root : {"/originals/WHSSAL12/", "/exports/WHSSAL12/"})
+            files.write(bytes + root + "MASTER.sql", "-- export\r\n");
+        files.write(bytes + "/originals/WHSSAL12/tables.sql",
+                    formtest::tableFile(QStringLiteral("WHSSAL12"), QStringLiteral("ORDERS"), QStringLiteral("ID INTEGER")));
+        files.write(bytes + "/exports/WHSSAL12/tables.sql",
+                    formtest::tableFile(QStringLiteral("WHSSAL12"), QStringLiteral("ORDERS"),
+                                        QStringLiteral("ID INTEGER,\r\nNOTE VARCHAR(80)")));
+        const QString originalsFolder = host::decodeNativeName(files.path(bytes + "/originals"));
+        const QString exportsFolder = host::decodeNativeName(files.path(bytes + "/exports"));
+        enginetest::ScopedVariable tmp("TMP", files.path(bytes + "/tmp"));
+        ResetWorkFolder();
+        {
+            host::UserSettings settings(QStringLiteral("QuorVYXDiff"));
+            settings.setValue(global, folderKey, originalsFolder);
+            settings.setValue(QStringLiteral("Env1"), QStringLiteral("UseExisting"), QStringLiteral("1"));
+            settings.setValue(QStringLiteral("Env1"), QStringLiteral("ExportDir"), exportsFolder);
+        }
+        desktop.textFiles.clear();
+        ScriptedMessageBoxes boxes;  // no box is expected
+
+        wizard = std::make_unique<frmSchemas>(&mainWindow);
+        EXPECT_EQ(host::encodeNativeName(child<DirCtrl>("dirOriginals")->path()), files.path(bytes + "/originals"));
+        wizard->show();
+        compare({QStringLiteral("WHSSAL12")});
+
+        EXPECT_EQ(host::testsupport::namesIn(files.path(bytes + "/tmp")), QList<QByteArray>{"SchemaCompare"});
+        const QByteArray report = files.read(bytes + "/tmp/SchemaCompare/OverallDiffReport.txt");
+        EXPECT_TRUE(report.contains("NOTE VARCHAR(80)")) << report.toStdString();
+        EXPECT_EQ(desktop.textFiles, QStringList{WorkFolder() + QStringLiteral("/OverallDiffReport.txt")});
+        wizard->close();
+        host::UserSettings settings(QStringLiteral("QuorVYXDiff"));
+        EXPECT_EQ(host::encodeNativeName(settings.value(global, folderKey)), files.path(bytes + "/originals"));
+        EXPECT_EQ(host::encodeNativeName(settings.value(QStringLiteral("Env1"), QStringLiteral("ExportDir"))),
+                  files.path(bytes + "/exports"));
+        wizard.reset();
+        RemoveWorkFolder();
+    }
 }
 
 TEST_F(frmSchemasTest, ClosingSavesTheSettingsButCancelDoesNot)

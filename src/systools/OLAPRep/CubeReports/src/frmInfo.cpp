@@ -6,11 +6,9 @@
 #include "host/Desktop.h"
 #include "host/Environment.h"
 #include "host/FormFit.h"
+#include "host/NativeNames.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -247,7 +245,7 @@ void frmInfo::keyPressEvent(QKeyEvent* event)
 
 QString frmInfo::helpFilePath()
 {
-    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../HTML_help/Sys-man-Report.chm")));
+    return host::absoluteNativeName(host::programFolder() + QStringLiteral("/../HTML_help/Sys-man-Report.chm"));
 }
 
 // The help file is not part of the tool set; when one has been installed, F1 opens it. The desktop
@@ -259,7 +257,7 @@ void frmInfo::showHelp()
 
 void frmInfo::showHelpFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
+    if (host::isNativeFile(path))
         host::desktop().openDocument(path, [path] { reportMessage(text::NoHelpViewer + path); });
 }
 

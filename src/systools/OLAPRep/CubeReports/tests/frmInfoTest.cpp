@@ -3,6 +3,10 @@
 #include "cubereports/ReportSettings.h"
 #include "cubereports/frmInfo.h"
 
+#include "BytesFolder.h"
+#include "NameKinds.h"
+#include "host/NativeNames.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -391,4 +395,19 @@ TEST_F(SelectionDialog, AHelpFileTheDesktopCannotOpenIsNamedInABox)
     frmInfo::showHelpFile(help);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().first().title, QStringLiteral("CubeReports"));
+}
+
+// A help file in a folder whose name holds any bytes is found and handed to the desktop by its bytes.
+TEST_F(SelectionDialog, AHelpFileInAFolderOfAnyNameIsOpened)
+{
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        files.makeFolder(bytes);
+        files.write(bytes + "/Sys-man-Report.chm", "");
+        const QString help = host::decodeNativeName(files.path(bytes + "/Sys-man-Report.chm"));
+        desktop.documents.clear();
+        frmInfo::showHelpFile(help);
+        EXPECT_EQ(desktop.documents, QStringList{help});
+    }
 }

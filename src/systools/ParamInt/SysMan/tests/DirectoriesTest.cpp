@@ -2,8 +2,12 @@
 #include "frmDirectories.h"
 #include "frmSelectDir.h"
 
+#include "BytesFolder.h"
+#include "NameKinds.h"
 #include "ScriptedMessageBoxes.h"
 #include "TemporaryRegistry.h"
+
+#include "host/NativeNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +105,24 @@ TEST_F(DirectoriesTest, ReadDirectoryCheckAcceptsLoadFilesAndAsksOtherwise)
         EXPECT_EQ(d->isVisible(), !c.closes);
         EXPECT_EQ(d->DirChanged, c.closes);
         EXPECT_EQ(d->m_sVYXReadDir, c.closes ? c.readDir : QString("/before"));
+    }
+}
+
+// A read directory whose name holds any bytes is looked into by its bytes: its load files count.
+TEST_F(DirectoriesTest, AReadDirectoryOfAnyNameIsLookedIntoByItsBytes)
+{
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        files.makeFolder(bytes);
+        files.write(bytes + "/orders.bcp", "");
+        const QString readDir = host::decodeNativeName(files.path(bytes));
+        auto d = open("/before");
+        readBox->setText(readDir);
+        ScriptedMessageBoxes boxes;  // no question is expected
+        click(*d, "cmdOk");
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(host::encodeNativeName(d->m_sVYXReadDir), files.path(bytes));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "SysManModule.h"
 
+#include "NameKinds.h"
 #include "TemporaryRegistry.h"
 #include "host/Error.h"
+#include "host/NativeNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +52,21 @@ TEST(FolderTest, UtilitiesAndModelerFolders)
         EXPECT_EQ(utilities, c.utilities);
         EXPECT_EQ(modeler, c.modeler);
     }
+}
+
+// The default modeler folder lies below a home folder of any name, kept by its bytes.
+TEST(FolderTest, TheModelerFolderLiesBelowAHomeOfAnyName)
+{
+    const QByteArray savedHome = qgetenv("HOME");
+    TemporaryRegistry registry{QByteArray()};
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        qputenv("HOME", "/home/" + bytes);
+        QString modeler;
+        EXPECT_TRUE(SysMan::GetModelerFolder(modeler));
+        EXPECT_EQ(host::encodeNativeName(modeler), "/home/" + bytes + "/Data/quorvyx/modeler/");
+    }
+    qputenv("HOME", savedHome);
 }
 
 TEST(FolderTest, RegistryReadsNeverFailVisibly)

@@ -1,6 +1,10 @@
 #include "frmSelectDir.h"
 
+#include "BytesFolder.h"
+#include "NameKinds.h"
 #include "ScriptedMessageBoxes.h"
+
+#include "host/NativeNames.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -95,6 +99,30 @@ TEST_F(SelectDirTest, SelectHandsBackTheHighlightedFolderAndCancelNothing)
         auto picker = open(folder.filePath("data"));
         picker->close();  // the window frame is a cancel too
         EXPECT_EQ(picker->DirName(), "");
+    }
+}
+
+// A folder whose name holds any bytes is opened, listed in its parent and handed back by its bytes.
+TEST_F(SelectDirTest, AFolderOfAnyNameIsOpenedListedAndHandedBack)
+{
+    for (const auto& [kind, bytes] : host::testsupport::nameKinds()) {
+        SCOPED_TRACE(kind);
+        host::testsupport::BytesFolder files;
+        files.makeFolder(bytes);
+        files.makeFolder(bytes + "/Sub");
+        auto picker = open(host::decodeNativeName(files.path(bytes)));
+        EXPECT_EQ(host::encodeNativeName(picker->OpenedFolder()), files.path(bytes));
+        auto* dirs = picker->findChild<QListWidget*>("Dir1");
+        ASSERT_EQ(dirs->item(dirs->count() - 1)->text().trimmed(), "Sub");
+        dirs->setCurrentRow(dirs->count() - 1);
+        picker->findChild<QPushButton*>("cmdSelect")->click();
+        EXPECT_EQ(host::encodeNativeName(picker->DirName()), files.path(bytes + "/Sub"));
+
+        picker = open(host::decodeNativeName(files.path("")));
+        dirs = picker->findChild<QListWidget*>("Dir1");
+        ASSERT_EQ(dirs->item(dirs->count() - 1)->text(), QString(dirs->count() * 2 - 2, u' ') + host::decodeNativeName(bytes));
+        emit dirs->itemActivated(dirs->item(dirs->count() - 1));
+        EXPECT_EQ(host::encodeNativeName(picker->OpenedFolder()), files.path(bytes));
     }
 }
 
