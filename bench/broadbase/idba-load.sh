@@ -47,7 +47,9 @@ sqlite3 "$work/shell.sqlite" "PRAGMA journal_mode = WAL;" >/dev/null
 # (less what needs the server's own functions: the checks of dates, the order of exact numbers, and
 # what keeps exact numbers in their form)
 sqlite3 "$work/server/broadbase.sqlite" "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'LOAD.T'" |
-  sed -E 's/ COLLATE BBDECIMAL//; s/ CHECK \(bb_datetime\([^)]*\)\)//' | sqlite3 "$work/shell.sqlite"
+  sed -E 's/ COLLATE BBDECIMAL//; s/ CHECK \(bb_datetime\([^)]*\)\)//;
+          s/ CONSTRAINT "BBEXACT:[^"]*" CHECK \([A-Z_]+ IS bb_decimal\([^)]*\) COLLATE BINARY\)//' |
+  sqlite3 "$work/shell.sqlite"
 sed 's/LOAD\.T/"LOAD.T"/' "$work/insert.sql" >"$work/shell-insert.sql"
 sed 's/LOAD\.T/"LOAD.T"/' "$work/select.sql" >"$work/shell-select.sql"
 run_shell() {
