@@ -215,6 +215,8 @@ TEST_F(ExactArithmetic, IntegerColumnsOfEarlierTablesAreWrittenByTheSameRule)
     EXPECT_NE(d.message.find("Numeric value cannot be computed exactly for column B of type BIGINT"),
               std::string::npos)
         << d.message;
+    EXPECT_EQ(db.exec("UPDATE GENERIC.OLD SET B = -1e308 * 10", &d), SQL_ERROR);
+    EXPECT_EQ(d.state, "22018") << d.message;
     db.run("UPDATE GENERIC.OLD SET B = B + 1");
     EXPECT_EQ(db.query("SELECT B FROM GENERIC.OLD"), (std::vector<Row>{{"1152921504606846978"}}));
 }

@@ -53,11 +53,16 @@ int compareDecimals(void*, int lengthA, const void* a, int lengthB, const void* 
     return textA.compare(textB);
 }
 
+// Makes the call fail with <marker><type>:<column>, which the server turns into its own error.
+void fail(sqlite3_context* context, std::string_view marker, std::string_view type, const char* column)
+{
+    const std::string message = std::string(marker) + std::string(type) + ":" + (column ? column : "");
+    sqlite3_result_error(context, message.c_str(), -1);
+}
+
 void failValue(sqlite3_context* context, std::string_view marker, int precision, int scale, const char* column)
 {
-    const std::string message = std::string(marker) + "DECIMAL(" + std::to_string(precision) + ","
-                                + std::to_string(scale) + "):" + (column ? column : "");
-    sqlite3_result_error(context, message.c_str(), -1);
+    fail(context, marker, "DECIMAL(" + std::to_string(precision) + "," + std::to_string(scale) + ")", column);
 }
 
 // bb_decimal(value, precision, scale, column): the value as the column stores it, rounded half away
@@ -101,12 +106,6 @@ void decimalFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-void failInteger(sqlite3_context* context, std::string_view marker, std::string_view type, const char* column)
-{
-    const std::string message = std::string(marker) + std::string(type) + ":" + (column ? column : "");
-    sqlite3_result_error(context, message.c_str(), -1);
-}
-
 // bb_integer(value, type, column): see IntegerFunction.
 void integerFunction(sqlite3_context* context, int, sqlite3_value** args)
 {
@@ -123,12 +122,12 @@ void integerFunction(sqlite3_context* context, int, sqlite3_value** args)
                                                       : ColumnType::BigInt;
     const IntegerRange range = *integerRange(kind);
     if (!std::isfinite(value))
-        failInteger(context, ValueMarker, type, column);
+        fail(context, ValueMarker, type, column);
     // the range's ends as doubles: BIGINT's highest rounds up to 2^63, itself beyond the range
     else if (value < static_cast<double>(range.min) || value >= static_cast<double>(range.max) + 1.0)
-        failInteger(context, RangeMarker, type, column);
+        fail(context, RangeMarker, type, column);
     else if (!Decimal::carriesScale(value, 0))
-        failInteger(context, InexactMarker, type, column);
+        fail(context, InexactMarker, type, column);
     else
         sqlite3_result_double(context, value);
 }
@@ -161,8 +160,7 @@ void dateTimeFunction(sqlite3_context* context, int, sqlite3_value** args)
             marker = DateRangeMarker;
         }
     }
-    const std::string message = std::string(marker) + std::string(type) + ":" + (column ? column : "");
-    sqlite3_result_error(context, message.c_str(), -1);
+    fail(context, marker, type, column);
 }
 
 } // namespace
