@@ -5,6 +5,7 @@
 #include "TestServer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <limits>
@@ -35,10 +36,13 @@ std::string replaced(std::string text, const std::string& placeholder, const std
     return text;
 }
 
-// An expression over the exact column A and the BIGINT column B of row 1 of GENERIC.T, whose A is
-// of the given type, and what A stores when it is written there (nothing: the statement is
-// refused with 22003, as a value the column's digits cannot be computed for). bound is the same
-// value as the client computes it, given as a double parameter, where a double can carry it.
+constexpr const char* Inexact = "Numeric value cannot be computed exactly";
+
+// An expression over the exact or integer column A and the BIGINT column B of row 1 of GENERIC.T,
+// whose A is of the given type, and what A stores when it is written there (nothing: the statement
+// is refused with 22003, as a value the column's digits cannot be computed for, or with the text
+// refusal). bound is the same value as the client computes it, given as a double parameter, where
+// a double can carry it.
 struct Computed {
     const char* type;
     const char* a;
@@ -46,6 +50,7 @@ struct Computed {
     const char* expression;
     std::optional<std::string> stored;
     std::optional<double> bound = std::nullopt;
+    const char* refusal = Inexact;
 };
 
 // A statement that writes A: {e} stands for the expression, in which {A} and {B} stand for row 1's
@@ -90,12 +95,31 @@ TEST_F(ExactArithmetic, ComputedValuesKeepTheirShortestDigitsOrAreRefusedWhereBi
         {"DECIMAL(38,0)", "0", "922337203685477580", "{B} * 10", "9223372036854775800"},
         {"DECIMAL(38,0)", "0", "9223372036854775000", "{B} * 10", std::nullopt, 92233720368547750000.0},
         {"DECIMAL(38,0)", "0", "-9223372036854775807", "{B} - 2", std::nullopt},
+        // integer columns hold the same rule at their scale of 0: a binary fraction whose
+        // neighbours lie a whole unit apart (from 2**52) is refused before the storage makes it a
+        // whole number; integer arithmetic within 64 bits and small binary fractions are stored
+        {"BIGINT", "1152921504606846977", "0", "{A} * 1.0", std::nullopt, 1152921504606846976.0},
+        {"BIGINT", "9007199254740993", "0", "{A} + 0.0", std::nullopt, 9007199254740992.0},
+        {"BIGINT", "9007199254740991", "0", "{A} * 1.0", std::nullopt, 9007199254740991.0},
+        {"BIGINT", "-4503599627370496", "0", "{A} * 1.0", std::nullopt, -4503599627370496.0},
+        {"BIGINT", "4503599627370495", "0", "{A} * 1.0", "4503599627370495", 4503599627370495.0},
+        {"BIGINT", "-4503599627370495", "0", "{A} - 0.0", "-4503599627370495", -4503599627370495.0},
+        {"BIGINT", "9007199254740993", "0", "{A} + 1", "9007199254740994"},
+        {"BIGINT", "0", "123", "{B} * 10", "1230", 1230.0},
+        {"BIGINT", "0", "922337203685477580", "{B} * 10", "9223372036854775800"},
+        {"BIGINT", "12345", "0", "{A} * 1.0", "12345", 12345.0},
+        {"BIGINT", "0", "4611686018427387904", "{B} * 4", std::nullopt, 18446744073709551616.0,
+         "Numeric value out of range"},
+        {"INTEGER", "3", "0", "{A} * 1.0", "3", 3.0},
+        {"SMALLINT", "0", "-7", "{B} + 0.0", "-7", -7.0},
     };
     const char* const row1 = "(SELECT A FROM GENERIC.T WHERE ID = 1)";
     const char* const b1 = "(SELECT B FROM GENERIC.T WHERE ID = 1)";
     const WriteForm forms[] = {
         {"UPDATE GENERIC.T SET A = {e} WHERE ID = 1 RETURNING A", "A", "B", 1},
         {"UPDATE GENERIC.T SET (B, A) = (B, {e}) WHERE ID = 1 RETURNING A", "A", "B", 1},
+        {"UPDATE GENERIC.T SET (B, A) = (SELECT B, {e} FROM GENERIC.T WHERE ID = 1) WHERE ID = 1 RETURNING A", "A",
+         "B", 1},
         {"INSERT INTO GENERIC.T (ID, A) VALUES (2, {e}) RETURNING A", row1, b1, 2},
         {"INSERT INTO GENERIC.T (ID, A) SELECT 2, {e} FROM GENERIC.T WHERE ID = 1 RETURNING A", "A", "B", 2},
         {"INSERT INTO GENERIC.T (ID, A) VALUES (1, 0) ON CONFLICT (ID) DO UPDATE SET A = {e} RETURNING A", "A", "B", 1},
@@ -131,8 +155,7 @@ TEST_F(ExactArithmetic, ComputedValuesKeepTheirShortestDigitsOrAreRefusedWhereBi
                 const Diagnostic d = s.diag();
                 EXPECT_EQ(rc, SQL_ERROR);
                 EXPECT_EQ(d.state, "22003");
-                EXPECT_NE(d.message.find("Numeric value cannot be computed exactly for column A of type"),
-                          std::string::npos)
+                EXPECT_NE(d.message.find(std::string(c.refusal) + " for column A of type"), std::string::npos)
                     << d.message;
                 EXPECT_EQ(db.query("SELECT ID, A, B FROM GENERIC.T"), before);
             }
@@ -151,6 +174,51 @@ TEST_F(ExactArithmetic, AGeneratedExactColumnIsComputedExactlyOrTheRowIsRefused)
     EXPECT_EQ(db.exec("INSERT INTO GENERIC.G (ID, A) VALUES (2, 1234567890123456.78)", &d), SQL_ERROR);
     EXPECT_EQ(d.state, "22003");
     EXPECT_EQ(db.query("SELECT count(*) FROM GENERIC.G"), (std::vector<Row>{{"1"}}));
+}
+
+// A generated integer column is held to the rule of integer columns where its value is computed.
+TEST_F(ExactArithmetic, AGeneratedIntegerColumnIsComputedExactlyOrTheRowIsRefused)
+{
+    db.run("CREATE TABLE GENERIC.GI (ID INTEGER, B BIGINT, G BIGINT AS (B * 1.0))");
+    db.run("INSERT INTO GENERIC.GI (ID, B) VALUES (1, 4503599627370495)");
+    EXPECT_EQ(db.query("SELECT B, G, typeof(G) FROM GENERIC.GI"),
+              (std::vector<Row>{{"4503599627370495", "4503599627370495", "integer"}}));
+    for (const char* sql : {"INSERT INTO GENERIC.GI (ID, B) VALUES (2, 1152921504606846977)",
+                            "UPDATE GENERIC.GI SET B = 1152921504606846977 WHERE ID = 1"}) {
+        SCOPED_TRACE(sql);
+        Diagnostic d;
+        EXPECT_EQ(db.exec(sql, &d), SQL_ERROR);
+        EXPECT_EQ(d.state, "22003");
+        EXPECT_NE(d.message.find("Numeric value cannot be computed exactly for column G of type BIGINT"),
+                  std::string::npos)
+            << d.message;
+        EXPECT_EQ(db.query("SELECT ID, B FROM GENERIC.GI"), (std::vector<Row>{{"1", "4503599627370495"}}));
+    }
+}
+
+// A table that an earlier server made, without the checks of today's tables, gets its integers
+// through the statement's own check all the same.
+TEST_F(ExactArithmetic, IntegerColumnsOfEarlierTablesAreWrittenByTheSameRule)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((server.folder() / "broadbase.sqlite").c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE \"GENERIC.OLD\" (ID INTEGER, B BIGINT); "
+                           "INSERT INTO \"GENERIC.OLD\" VALUES (1, 1152921504606846977)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    Diagnostic d;
+    EXPECT_EQ(db.exec("UPDATE GENERIC.OLD SET B = B * 1.0", &d), SQL_ERROR);
+    EXPECT_EQ(d.state, "22003");
+    EXPECT_NE(d.message.find("Numeric value cannot be computed exactly for column B of type BIGINT"),
+              std::string::npos)
+        << d.message;
+    EXPECT_EQ(db.exec("UPDATE GENERIC.OLD SET B = -1e308 * 10", &d), SQL_ERROR);
+    EXPECT_EQ(d.state, "22018") << d.message;
+    db.run("UPDATE GENERIC.OLD SET B = B + 1");
+    EXPECT_EQ(db.query("SELECT B FROM GENERIC.OLD"), (std::vector<Row>{{"1152921504606846978"}}));
 }
 
 // NaN and the infinities, given as a double or a float or computed, are no number of an exact or an

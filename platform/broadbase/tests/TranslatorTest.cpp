@@ -28,9 +28,12 @@ public:
     }
     bool tablespaceExists(std::string_view name) override { return equalsNoCase(name, "QVYX"); }
     std::string defaultSchema() override { return ownSchema; }
-    // ADMIN.PRICES (ID, AMOUNT DECIMAL(12,2), NOTE, RATE NUMERIC(5,3)) is the one table with exact columns
+    // ADMIN.PRICES (ID, AMOUNT DECIMAL(12,2), NOTE, RATE NUMERIC(5,3)) is the one table with exact columns;
+    // ADMIN.COUNTS (ID INTEGER, N BIGINT, NOTE) the one with integer columns
     std::vector<StoredColumn> tableColumns(std::string_view storageName) override
     {
+        if (equalsNoCase(storageName, "ADMIN.COUNTS"))
+            return {{"ID", false, 0, 0, "INTEGER"}, {"N", false, 0, 0, "BIGINT"}, {"NOTE"}};
         if (!equalsNoCase(storageName, "ADMIN.PRICES"))
             return {{"ID"}, {"NAME"}};
         return {{"ID"}, {"AMOUNT", true, 12, 2}, {"NOTE"}, {"RATE", true, 5, 3}};
@@ -265,6 +268,40 @@ TEST(ExactValues, GeneratedExactColumnsAreRoundedByTheirExpression)
 
 // A name without schema names an object in the user's own schema; a user without one is told that
 // the object needs a schema.
+// Values of integer columns go in through the integer function in every form of writing, but for
+// NULL and integer literals of 64 bits, which it would pass as they are.
+TEST(IntegerValues, GoInThroughTheIntegerFunctionUnlessTheyAreIntegerLiterals)
+{
+    const Rewrite cases[] = {
+        {"INSERT INTO COUNTS VALUES (1, -5, 2.5), ((7), +8, 'x'), (NULL, (NULL), NULL)",
+         R"(INSERT INTO "ADMIN.COUNTS" VALUES (1, -5, 2.5), ((7), +8, 'x'), (NULL, (NULL), NULL))"},
+        {"INSERT INTO COUNTS VALUES (?, ?, ?)",
+         R"(INSERT INTO "ADMIN.COUNTS" VALUES (bb_integer(?, 'INTEGER', 'ID'), bb_integer(?, 'BIGINT', 'N'), ?))"},
+        {"INSERT INTO COUNTS (N) VALUES (3.0), (9223372036854775808), (0x10), (N)",
+         R"(INSERT INTO "ADMIN.COUNTS" (N) VALUES (bb_integer(3.0, 'BIGINT', 'N')), )"
+         R"((bb_integer(9223372036854775808, 'BIGINT', 'N')), (bb_integer(0x10, 'BIGINT', 'N')), )"
+         R"((bb_integer(N, 'BIGINT', 'N')))"},
+        {"INSERT INTO COUNTS (NOTE, N) SELECT NOTE, N * 10 FROM COUNTS",
+         R"(INSERT INTO "ADMIN.COUNTS" (NOTE, N) WITH "#values" ("#1", "#2") AS (SELECT NOTE, N * 10 FROM )"
+         R"("ADMIN.COUNTS" AS COUNTS) SELECT "#1", bb_integer("#2", 'BIGINT', 'N') FROM "#values" WHERE true)"},
+        {"UPDATE COUNTS SET N = N * 1.0, NOTE = N, ID = 4 WHERE ID = 1",
+         R"(UPDATE "ADMIN.COUNTS" AS COUNTS SET N = bb_integer(N * 1.0, 'BIGINT', 'N'), NOTE = N, ID = 4 WHERE ID = 1)"},
+        {"UPDATE COUNTS SET (NOTE, N) = ('a', N + 0.0)",
+         R"(UPDATE "ADMIN.COUNTS" AS COUNTS SET (NOTE, N) = ('a', bb_integer(N + 0.0, 'BIGINT', 'N')))"},
+        {"INSERT INTO COUNTS (ID, N) VALUES (1, 2) ON CONFLICT (ID) DO UPDATE SET N = excluded.N * 2",
+         R"(INSERT INTO "ADMIN.COUNTS" (ID, N) VALUES (1, 2) ON CONFLICT (ID) DO UPDATE SET )"
+         R"(N = bb_integer(excluded.N * 2, 'BIGINT', 'N'))"},
+        {"CREATE TABLE G (A BIGINT, B SMALLINT AS (A / 2))",
+         R"(CREATE TABLE "ADMIN.G" (A BIGINT CONSTRAINT "BBVALUE:BIGINT:A" CHECK (typeof(A) <> 'real' OR )"
+         R"((A > -9e999 AND A < 9e999)) CONSTRAINT "BBRANGE:BIGINT:A" CHECK (typeof(A) <> 'real' OR )"
+         R"((A > -9223372036854775808 AND A < 9223372036854775807)), B SMALLINT AS (bb_integer(A / 2, 'SMALLINT', 'B')))"
+         R"( CONSTRAINT "BBVALUE:SMALLINT:B" CHECK (typeof(B) <> 'real' OR (B > -9e999 AND B < 9e999)) )"
+         R"(CONSTRAINT "BBRANGE:SMALLINT:B" CHECK (typeof(B) NOT IN ('integer', 'real') OR B BETWEEN -32768 AND 32767)))"},
+    };
+    for (const Rewrite& c : cases)
+        EXPECT_EQ(run(c.statement).storageSql, c.storage) << c.statement;
+}
+
 TEST(Names, WithoutASchemaOfTheUsersOwnNeedOne)
 {
     FakeCatalog catalog;

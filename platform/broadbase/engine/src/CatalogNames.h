@@ -52,11 +52,13 @@ public:
         while (query.step()) {
             sql::StoredColumn column{query.text(0)};
             const std::string declared = query.text(1);
+            const ColumnType type = types::fromDeclaration(types::userDeclaration(declared));
             if (declared.starts_with(types::ExactTextMarker)) {
-                const ColumnType type = types::fromDeclaration(types::userDeclaration(declared));
                 column.exact = true;
                 column.precision = static_cast<int>(type.length);
                 column.scale = type.scale;
+            } else if (types::integerRange(type.kind)) {
+                column.integerType = types::integerTypeName(type.kind);
             }
             columns.push_back(std::move(column));
         }

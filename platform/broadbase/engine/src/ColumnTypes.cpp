@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -52,11 +53,16 @@ int compareDecimals(void*, int lengthA, const void* a, int lengthB, const void* 
     return textA.compare(textB);
 }
 
+// Makes the call fail with <marker><type>:<column>, which the server turns into its own error.
+void fail(sqlite3_context* context, std::string_view marker, std::string_view type, const char* column)
+{
+    const std::string message = std::string(marker) + std::string(type) + ":" + (column ? column : "");
+    sqlite3_result_error(context, message.c_str(), -1);
+}
+
 void failValue(sqlite3_context* context, std::string_view marker, int precision, int scale, const char* column)
 {
-    const std::string message = std::string(marker) + "DECIMAL(" + std::to_string(precision) + ","
-                                + std::to_string(scale) + "):" + (column ? column : "");
-    sqlite3_result_error(context, message.c_str(), -1);
+    fail(context, marker, "DECIMAL(" + std::to_string(precision) + "," + std::to_string(scale) + ")", column);
 }
 
 // bb_decimal(value, precision, scale, column): the value as the column stores it, rounded half away
@@ -100,6 +106,32 @@ void decimalFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// bb_integer(value, type, column): see IntegerFunction.
+void integerFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) != SQLITE_FLOAT) {
+        sqlite3_result_value(context, args[0]);
+        return;
+    }
+    const double value = sqlite3_value_double(args[0]);
+    const std::string_view type(reinterpret_cast<const char*>(sqlite3_value_text(args[1])),
+                                static_cast<std::size_t>(sqlite3_value_bytes(args[1])));
+    const char* column = reinterpret_cast<const char*>(sqlite3_value_text(args[2]));
+    const ColumnType::Kind kind = type == "SMALLINT" ? ColumnType::SmallInt
+                                  : type == "INTEGER" ? ColumnType::Integer
+                                                      : ColumnType::BigInt;
+    const IntegerRange range = *integerRange(kind);
+    if (!std::isfinite(value))
+        fail(context, ValueMarker, type, column);
+    // the range's ends as doubles: BIGINT's highest rounds up to 2^63, itself beyond the range
+    else if (value < static_cast<double>(range.min) || value >= static_cast<double>(range.max) + 1.0)
+        fail(context, RangeMarker, type, column);
+    else if (!Decimal::carriesScale(value, 0))
+        fail(context, InexactMarker, type, column);
+    else
+        sqlite3_result_double(context, value);
+}
+
 // bb_datetime(value, type, column): true for NULL and for a text of the column's kind; an error
 // otherwise. A DATE holds a date (a time of day after it is read as the driver reads it), a TIME a
 // time, a TIMESTAMP either.
@@ -128,8 +160,7 @@ void dateTimeFunction(sqlite3_context* context, int, sqlite3_value** args)
             marker = DateRangeMarker;
         }
     }
-    const std::string message = std::string(marker) + std::string(type) + ":" + (column ? column : "");
-    sqlite3_result_error(context, message.c_str(), -1);
+    fail(context, marker, type, column);
 }
 
 } // namespace
@@ -193,6 +224,11 @@ std::optional<IntegerRange> integerRange(ColumnType::Kind kind)
     }
 }
 
+const char* integerTypeName(ColumnType::Kind kind)
+{
+    return kind == ColumnType::SmallInt ? "SMALLINT" : (kind == ColumnType::Integer ? "INTEGER" : "BIGINT");
+}
+
 std::string finiteCheck(std::string_view typeName, std::string_view column, std::string_view name)
 {
     const std::string value(name);
@@ -208,6 +244,9 @@ void registerStorageFunctions(sqlite3* db)
     sqlite3_create_collation_v2(db, collation.c_str(), SQLITE_UTF8, nullptr, &compareDecimals, nullptr);
     sqlite3_create_function_v2(db, function.c_str(), 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, &decimalFunction, nullptr, nullptr, nullptr);
+    const std::string integer(IntegerFunction);
+    sqlite3_create_function_v2(db, integer.c_str(), 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, &integerFunction, nullptr, nullptr, nullptr);
     const std::string dateTime(DateTimeFunction);
     sqlite3_create_function_v2(db, dateTime.c_str(), 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, &dateTimeFunction, nullptr, nullptr, nullptr);

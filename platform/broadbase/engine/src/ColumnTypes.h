@@ -39,6 +39,17 @@ struct IntegerRange {
     long long max;
 };
 std::optional<IntegerRange> integerRange(ColumnType::Kind kind);
+// SMALLINT, INTEGER or BIGINT for the kinds of integer columns.
+const char* integerTypeName(ColumnType::Kind kind);
+
+// The function that every write hands an integer column's value through:
+// bb_integer(value, type, column) gives the value as it is, but refuses a binary fraction that no
+// whole number of the column is known for: one that is no finite number (as ValueMarker), one
+// beyond the type's range (as RangeMarker), and one whose neighbouring doubles lie more than half
+// a unit apart, from 2^53 up (as InexactMarker), where the result of the arithmetic that made it
+// may already be off. Integers, texts and NULL pass as they are; the column's checks and the
+// storage's integer affinity take them from there, as they take a binary fraction it passes.
+inline constexpr std::string_view IntegerFunction = "bb_integer";
 
 // The storage's messages for values a column cannot hold, made by the integer range checks and by
 // the decimal function: BBRANGE:<type>:<column> (too large) and BBVALUE:<type>:<column> (not a

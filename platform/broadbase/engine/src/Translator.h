@@ -23,12 +23,17 @@ enum class StatementKind {
 };
 
 // A column of a table as the storage keeps it. An exact column's values are stored as their text
-// rounded to the column's scale.
+// rounded to the column's scale; an integer column's values are whole numbers of its type.
 struct StoredColumn {
     std::string name;
     bool exact = false;
     int precision = 0; // exact columns
     int scale = 0;
+    std::string integerType = {}; // integer columns: SMALLINT, INTEGER or BIGINT; empty for others
+
+    // Whether every write hands the column its value through the server's function for its kind,
+    // which refuses a value the column cannot hold as computed.
+    bool checksWrites() const { return exact || !integerType.empty(); }
 };
 
 // What the translator needs to know of the server's catalogue.

@@ -16,37 +16,55 @@ std::string Translator::decimalCallTail(long long precision, int scale, const st
     return ", " + std::to_string(precision) + ", " + std::to_string(scale) + ", " + quoteText(column) + ")";
 }
 
-// The edits that hand an exact column the value [first, last] through the decimal function.
-std::array<Translator::Edit, 2> Translator::exactWrap(TokenRange value, const StoredColumn& column) const
+// The call that hands a column its value on every write: the decimal function for an exact
+// column, the integer function for an integer one.
+std::string Translator::checkedCallHead(const StoredColumn& column)
 {
-    return {Edit{t_[value.first].begin, t_[value.first].begin, decimalCallHead()},
-            Edit{t_[value.last].end, t_[value.last].end,
-                 decimalCallTail(column.precision, column.scale, column.name)}};
+    return column.exact ? decimalCallHead() : std::string(types::IntegerFunction) + "(";
 }
 
-// The values of a row that go into exact columns, each with its column; none when the row is
-// not as long as the list of columns.
-std::vector<std::pair<TokenRange, const StoredColumn*>>
-Translator::exactOnes(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets)
+std::string Translator::checkedCallTail(const StoredColumn& column)
 {
-    std::vector<std::pair<TokenRange, const StoredColumn*>> exact;
+    return column.exact ? decimalCallTail(column.precision, column.scale, column.name)
+                        : ", '" + column.integerType + "', " + quoteText(column.name) + ")";
+}
+
+// The edits that hand a column the value [first, last] through the function of its kind; none
+// where the integer function would pass the value as it is: an integer literal of 64 bits or NULL,
+// the most common values of integer columns.
+std::vector<Translator::Edit> Translator::checkedWrap(TokenRange value, const StoredColumn& column) const
+{
+    if (!column.exact && integerLiteral(t_, withoutParentheses(t_, value)))
+        return {};
+    return {Edit{t_[value.first].begin, t_[value.first].begin, checkedCallHead(column)},
+            Edit{t_[value.last].end, t_[value.last].end, checkedCallTail(column)}};
+}
+
+// The values of a row that go into columns whose writes are checked, each with its column; none
+// when the row is not as long as the list of columns.
+std::vector<std::pair<TokenRange, const StoredColumn*>>
+Translator::checkedOnes(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets)
+{
+    std::vector<std::pair<TokenRange, const StoredColumn*>> checked;
     for (std::size_t v = 0; v < values.size() && values.size() == targets.size(); ++v) {
-        if (targets[v] != nullptr && targets[v]->exact)
-            exact.emplace_back(values[v], targets[v]);
+        if (targets[v] != nullptr && targets[v]->checksWrites())
+            checked.emplace_back(values[v], targets[v]);
     }
-    return exact;
+    return checked;
 }
 
 // A query from i up to end whose rows go by position into the targets (an INSERT's query, a
 // query's row given to a list of columns by SET): the query is read under names of its own, so
-// that each exact column receives its item through the decimal function, whatever the query is
-// made of (a compound query, SELECT *, an ORDER BY); a long number literal of a row that it
-// spells out keeps its every digit.
+// that each exact or integer column receives its item through the function of its kind, whatever
+// the query is made of (a compound query, SELECT *, an ORDER BY); a long number literal of a row
+// that it spells out for an exact column keeps its every digit.
 void Translator::exactQueryRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
 {
     for (const std::vector<TokenRange>& row : writtenRows(t_, i, end)) {
-        for (const auto& [value, column] : exactOnes(row, targets))
-            exactText(value);
+        for (const auto& [value, column] : checkedOnes(row, targets)) {
+            if (column->exact)
+                exactText(value);
+        }
     }
     std::string names;
     std::string values;
@@ -55,8 +73,8 @@ void Translator::exactQueryRows(std::size_t i, std::size_t end, const std::vecto
         names += (c == 0 ? "" : ", ") + name;
         const StoredColumn* column = targets[c];
         values += (c == 0 ? "" : ", ")
-                  + (column != nullptr && column->exact
-                         ? decimalCallHead() + name + decimalCallTail(column->precision, column->scale, column->name)
+                  + (column != nullptr && column->checksWrites()
+                         ? checkedCallHead(*column) + name + checkedCallTail(*column)
                          : name);
     }
     // WHERE: an upsert clause after the query's FROM is not taken for a join's ON

@@ -86,12 +86,14 @@ private:
     std::size_t tableItem(std::size_t i, TableUse use);
     void walk(std::size_t i);
 
-    // TranslatorExact.cpp: how an exact column receives its value
+    // TranslatorExact.cpp: how an exact or integer column receives its value
     static std::string decimalCallHead();
     static std::string decimalCallTail(long long precision, int scale, const std::string& column);
-    std::array<Edit, 2> exactWrap(TokenRange value, const StoredColumn& column) const;
+    static std::string checkedCallHead(const StoredColumn& column);
+    static std::string checkedCallTail(const StoredColumn& column);
+    std::vector<Edit> checkedWrap(TokenRange value, const StoredColumn& column) const;
     static std::vector<std::pair<TokenRange, const StoredColumn*>>
-    exactOnes(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets);
+    checkedOnes(const std::vector<TokenRange>& values, const std::vector<const StoredColumn*>& targets);
     void exactQueryRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets);
     void exactText(TokenRange value);
     void exactComparisons();
@@ -113,7 +115,7 @@ private:
 
     // TranslatorTable.cpp: CREATE TABLE
     void createTable();
-    void generatedValue(std::size_t open, std::size_t end, const std::string& column, const ColumnType& type);
+    void generatedValue(std::size_t open, std::size_t end, const StoredColumn& column);
     void columnDefinition(std::size_t begin, std::size_t end);
     void valueChecks(std::size_t begin, std::size_t end);
     static std::string exactTypeName(const StoredColumn& column);

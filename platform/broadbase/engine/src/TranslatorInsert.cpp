@@ -6,7 +6,9 @@ namespace broadbase::sql {
 
 // INSERT: the values for exact columns, from i (after the table name), go in through the
 // decimal function, so that they are stored rounded to their column's scale and a value with
-// too many digits (or no number) makes the statement fail before anything is stored. A list of
+// too many digits (or no number) makes the statement fail before anything is stored; those for
+// integer columns through the integer function, which refuses a binary fraction too coarse for a
+// whole number before the storage makes it into an integer. A list of
 // values of the wrong length is left as it is: the storage refuses it. The column list is read
 // in every INSERT, so that what the storage would take for a name is one here too, or refused.
 void Translator::exactValues(const std::string& table, std::size_t i)
@@ -27,7 +29,7 @@ void Translator::exactValues(const std::string& table, std::size_t i)
         i += 2;
     }
     const std::vector<StoredColumn> columns = names_.tableColumns(table);
-    if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.exact; }))
+    if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.checksWrites(); }))
         return;
     // the column each value goes into, in the order of the values; nothing: a column the storage
     // does not know, which it refuses
@@ -57,8 +59,8 @@ std::size_t Translator::queryEnd(std::size_t i) const
     });
 }
 
-// VALUES (row), (row) ... from i up to end: each value of an exact column in place, through the
-// decimal function. False when the rows are not all there is up to end (a compound query, an
+// VALUES (row), (row) ... from i up to end: each value of an exact or integer column in place,
+// through the function of its kind. False when the rows are not all there is up to end (a compound query, an
 // ORDER BY, a slip of syntax): the query is then taken whole.
 bool Translator::exactRows(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)
 {
@@ -69,10 +71,11 @@ bool Translator::exactRows(std::size_t i, std::size_t end, const std::vector<con
         const std::optional<std::vector<TokenRange>> values = valueList(t_, i, end, close);
         if (!values)
             return false;
-        for (const auto& [value, column] : exactOnes(*values, targets)) {
-            for (Edit& wrap : exactWrap(value, *column))
+        for (const auto& [value, column] : checkedOnes(*values, targets)) {
+            for (Edit& wrap : checkedWrap(value, *column))
                 wraps.push_back(std::move(wrap));
-            texts.push_back(value);
+            if (column->exact)
+                texts.push_back(value);
         }
         if (close + 1 == end) {
             edits_.insert(edits_.end(), wraps.begin(), wraps.end());
@@ -87,7 +90,7 @@ bool Translator::exactRows(std::size_t i, std::size_t end, const std::vector<con
 }
 
 // INSERT ... SELECT from i up to end: the query's rows are taken by position and the values of
-// exact columns made so on their way into the table. A query with a number of columns other
+// exact and integer columns made so on their way into the table. A query with a number of columns other
 // than the table's (or the list's) is refused as the storage refuses it for other tables.
 void Translator::exactQuery(const std::string& table, bool columnList, std::size_t i, std::size_t end,
                             const std::vector<const StoredColumn*>& targets)

@@ -73,14 +73,15 @@ void Translator::createTable()
     keyIntegers();
 }
 
-// An exact column whose value the storage computes, from the expression in parentheses at
-// open: the expression goes through the decimal function, so that the value is rounded to the
-// column's scale wherever it is computed, and one with too many digits fails there.
-void Translator::generatedValue(std::size_t open, std::size_t end, const std::string& column, const ColumnType& type)
+// An exact or integer column whose value the storage computes, from the expression in parentheses
+// at open: the expression goes through the function of the column's kind, so that an exact value
+// is rounded to the column's scale wherever it is computed, and one that the column cannot hold as
+// computed fails there.
+void Translator::generatedValue(std::size_t open, std::size_t end, const StoredColumn& column)
 {
     const std::size_t close = closingParenthesis(open, end);
-    edits_.push_back({t_[open].end, t_[open].end, decimalCallHead()});
-    edits_.push_back({t_[close].begin, t_[close].begin, decimalCallTail(type.length, type.scale, column)});
+    edits_.push_back({t_[open].end, t_[open].end, checkedCallHead(column)});
+    edits_.push_back({t_[close].begin, t_[close].begin, checkedCallTail(column)});
 }
 
 // One item of a column list, tokens [begin, end): a column (name type constraints) or a table
@@ -166,9 +167,7 @@ void Translator::valueChecks(std::size_t begin, std::size_t end)
                           " CONSTRAINT " + quoteName(std::string(types::TextMarker) + typeName + ":" + column)
                               + " CHECK (typeof(" + std::string(first.text) + ") <> 'blob')"});
     } else if (const std::optional<types::IntegerRange> range = types::integerRange(type.kind)) {
-        const char* typeName = type.kind == ColumnType::SmallInt  ? "SMALLINT"
-                               : type.kind == ColumnType::Integer ? "INTEGER"
-                                                                   : "BIGINT";
+        const char* typeName = types::integerTypeName(type.kind);
         const std::string name(first.text);
         // The storage keeps a number beyond 64 bits, and the smallest 64-bit number reached by
         // rounding, as a binary fraction: in a BIGINT column every such one is out of range.
@@ -183,6 +182,13 @@ void Translator::valueChecks(std::size_t begin, std::size_t end)
         edits_.push_back({t_[end - 1].end, t_[end - 1].end,
                           " CONSTRAINT " + quoteName(std::string(types::RangeMarker) + typeName + ":" + column)
                               + " CHECK (" + check + ")"});
+        const StoredColumn stored{column, false, 0, 0, typeName};
+        for (std::size_t i = typeEnd; i < end; ++i) {
+            if (t_[i].isWord("AS") && at(i + 1).isSymbol("(")) {
+                generatedValue(i + 1, end, stored);
+                break;
+            }
+        }
     } else if (type.kind == ColumnType::Decimal || type.kind == ColumnType::Numeric) {
         if (type.length < 1 || type.length > Decimal::MaxPrecision || type.scale < 0 || type.scale > type.length)
             throw ServerError(Failure::Syntax, "Invalid precision or scale for column " + column
@@ -195,7 +201,7 @@ void Translator::valueChecks(std::size_t begin, std::size_t end)
             if (t_[i].isWord("DEFAULT") && i + 1 < end) {
                 i = exactDefault(i + 1, end, stored);
             } else if (t_[i].isWord("AS") && at(i + 1).isSymbol("(")) {
-                generatedValue(i + 1, end, column, type);
+                generatedValue(i + 1, end, stored);
                 return;
             }
         }

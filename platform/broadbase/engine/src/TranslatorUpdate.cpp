@@ -29,29 +29,30 @@ std::size_t Translator::assignmentEnd(std::size_t i) const
 
 // SET column = value, ... from i (UPDATE, and the update of an upsert): the value of each exact
 // column goes in through the decimal function, so that the statement stores it rounded and its
-// RETURNING shows what is stored. A row of values for a list of columns, (A, B) = (x, y), is
+// RETURNING shows what is stored; that of each integer column through the integer function. A row of values for a list of columns, (A, B) = (x, y), is
 // taken value by value; a query's row, (A, B) = (SELECT ...), item by item as an INSERT's query.
 void Translator::exactAssignments(const std::string& table, std::size_t i)
 {
     if (i >= t_.size())
         return;
     const std::vector<StoredColumn> columns = names_.tableColumns(table);
-    if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.exact; }))
+    if (std::none_of(columns.begin(), columns.end(), [](const StoredColumn& c) { return c.checksWrites(); }))
         return;
-    const auto exactColumn = [&](TokenRange name) -> const StoredColumn* {
+    const auto checkedColumn = [&](TokenRange name) -> const StoredColumn* {
         if (name.first != name.last || !t_[name.first].isName())
             return nullptr;
         const auto column = std::find_if(columns.begin(), columns.end(), [&](const StoredColumn& c) {
             return equalsNoCase(c.name, nameOf(t_[name.first]));
         });
-        return column != columns.end() && column->exact ? &*column : nullptr;
+        return column != columns.end() && column->checksWrites() ? &*column : nullptr;
     };
     const auto give = [&](TokenRange value, const StoredColumn* column) {
         if (column == nullptr)
             return;
-        for (Edit& wrap : exactWrap(value, *column))
+        for (Edit& wrap : checkedWrap(value, *column))
             edits_.push_back(std::move(wrap));
-        exactText(value);
+        if (column->exact)
+            exactText(value);
     };
     for (;;) {
         const std::size_t end = assignmentEnd(i);
@@ -68,14 +69,14 @@ void Translator::exactAssignments(const std::string& table, std::size_t i)
             if (row && query.first != close + 2 && isQuery) {
                 std::vector<const StoredColumn*> targets;
                 for (const TokenRange& name : *names)
-                    targets.push_back(exactColumn(name));
+                    targets.push_back(checkedColumn(name));
                 queryRow(query.first, query.last + 1, targets);
             } else if (values && valuesClose + 1 == end && values->size() == names->size()) {
                 for (std::size_t v = 0; v < values->size(); ++v)
-                    give((*values)[v], exactColumn((*names)[v]));
+                    give((*values)[v], checkedColumn((*names)[v]));
             }
         } else if (at(i + 1).isSymbol("=") && i + 2 < end) {
-            give({i + 2, end - 1}, exactColumn({i, i}));
+            give({i + 2, end - 1}, checkedColumn({i, i}));
         }
         if (!at(end).isSymbol(","))
             return;
@@ -83,8 +84,8 @@ void Translator::exactAssignments(const std::string& table, std::size_t i)
     }
 }
 
-// SET (columns) = (query) from i up to end: the exact columns of the list (each with its column in
-// targets, or nothing) receive the items of the query's row rounded. A statement that the storage
+// SET (columns) = (query) from i up to end: the exact and integer columns of the list (each with its
+// column in targets, or nothing) receive the items of the query's row through their functions. A statement that the storage
 // cannot prepare as it is written (a query whose row is not as long as the list, correlated or
 // not) is left so, for the storage to refuse in its own words.
 void Translator::queryRow(std::size_t i, std::size_t end, const std::vector<const StoredColumn*>& targets)

@@ -208,6 +208,19 @@ std::optional<std::string> longNumber(const std::vector<Token>& t, TokenRange va
     return text;
 }
 
+bool integerLiteral(const std::vector<Token>& t, TokenRange value)
+{
+    const Token& last = t[value.last];
+    if (value.first == value.last && last.isWord("NULL"))
+        return true;
+    const bool sign = value.first + 1 == value.last && (t[value.first].isSymbol("-") || t[value.first].isSymbol("+"));
+    if (last.kind != TokenKind::Number || !(value.first == value.last || sign)
+        || last.text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const std::optional<Decimal> digits = Decimal::parse(last.text);
+    return digits && digits->toInteger().has_value();
+}
+
 TokenRange withoutParentheses(const std::vector<Token>& t, TokenRange value)
 {
     while (value.last > value.first + 1 && t[value.first].isSymbol("(") && t[value.last].isSymbol(")")) {

@@ -35,6 +35,10 @@ std::vector<std::vector<TokenRange>> writtenRows(const std::vector<Token>& t, st
 // not carry every digit of the literal to an exact column's scale, while its text does.
 std::optional<std::string> longNumber(const std::vector<Token>& t, TokenRange value);
 
+// Whether the tokens [first, last] are NULL or an integer literal, with its sign, that the storage
+// reads as an integer of 64 bits.
+bool integerLiteral(const std::vector<Token>& t, TokenRange value);
+
 // The value [first, last] without the parentheses that enclose it whole: (((x))) is x.
 TokenRange withoutParentheses(const std::vector<Token>& t, TokenRange value);
 
