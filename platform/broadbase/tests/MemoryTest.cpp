@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,23 +13,10 @@ namespace {
 
 using bbtest::Connection;
 using bbtest::Row;
+using broadbase::testing::residentBytes;
 using broadbase::testing::TestServer;
 
 constexpr long long MB = 1024 * 1024;
-
-// The memory this process holds now (resident set), in bytes.
-long long residentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        long long kilobytes = 0;
-        if (key == "VmRSS:" && status >> kilobytes)
-            return kilobytes * 1024;
-        status.ignore(1 << 16, '\n');
-    }
-    throw std::runtime_error("no VmRSS in /proc/self/status");
-}
 
 const std::vector<Row> ReadEverything = {{{"200000", "1000", "26600000"}}};
 
