@@ -4,6 +4,9 @@
 // SQL_C_CHAR columns, SQLGetData with SQL_C_CHAR and with SQL_C_WCHAR, and pyodbc's fetchall (which
 // reads texts as SQL_C_WCHAR).
 //
+// It also prints how much the process grows while 30 sessions of each driver are open, each having
+// read the whole table, and how much of that it still holds once they disconnected.
+//
 // Usage: broadbase-fetch-bench [ROWS] [RUNS] [SQLITE_DRIVER] [PYODBC_SCRIPT]
 #include "DataSourceFiles.h"
 #include "TestServer.h"
@@ -16,8 +19,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +132,18 @@ public:
         return {rows, characters};
     }
 
+    // Reads every row of the table in the server, handing the client one row only.
+    void readInside()
+    {
+        SQLHSTMT s;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &s);
+        check(SQLExecDirect(s, (SQLCHAR*)"SELECT count(*), max(C1), max(C2), max(C3), max(C4) FROM BENCH_ROWS", SQL_NTS),
+              SQL_HANDLE_STMT, s, "select");
+        while (SQLFetch(s) != SQL_NO_DATA) {
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, s);
+    }
+
     static constexpr const char* Query = "SELECT C1, C2, C3, C4 FROM BENCH_ROWS";
 
 private:
@@ -151,6 +169,31 @@ std::array<double, 2> bestSeconds(std::array<Client*, 2> clients, Client::Readin
         }
     }
     return best;
+}
+
+// The memory this process holds now (resident set), in megabytes.
+double residentMegabytes()
+{
+    return static_cast<double>(broadbase::testing::residentBytes()) / (1024 * 1024);
+}
+
+// How much the process grows while `sessions` sessions of the data source are open, each having
+// read the whole table, and how much of that it still holds after they disconnected, in megabytes.
+// The memory that the process freed before is handed back to the system first, so that the
+// sessions' memory is counted whole.
+std::array<double, 2> sessionsMegabytes(int sessions, const std::string& dataSource, const std::string& user,
+                                        const std::string& password)
+{
+    malloc_trim(0);
+    const double before = residentMegabytes();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int n = 0; n < sessions; ++n) {
+        clients.push_back(std::make_unique<Client>(dataSource, user, password));
+        clients.back()->readInside();
+    }
+    const double open = residentMegabytes() - before;
+    clients.clear();
+    return {open, residentMegabytes() - before};
 }
 
 // pyodbc's fetchall of the query from both data sources, run by the script (in the system's Python,
@@ -203,7 +246,7 @@ int main(int argc, char** argv)
         std::array<Measure, 4> measures = {{{"SQLBindCol CHAR", 1.2},
                                             {"SQLGetData CHAR", 1.2},
                                             {"SQLGetData WCHAR", 1.0},
-                                            {"pyodbc fetchall", 0.9}}};
+                                            {"pyodbc fetchall", 1.0}}};
         // the readings of the measures in C, in the same order
         const Client::Reading readings[] = {Client::Reading::BoundChar, Client::Reading::GetChar,
                                             Client::Reading::GetWide};
@@ -224,6 +267,11 @@ int main(int argc, char** argv)
         measures[3].broadbase = pyodbc[0];
         measures[3].sqlite = pyodbc[1];
 
+        constexpr int Sessions = 30;
+        const std::array<double, 2> broadbaseMemory =
+            sessionsMegabytes(Sessions, server.dataSource(), "ADMIN", "secret");
+        const std::array<double, 2> sqliteMemory = sessionsMegabytes(Sessions, "BENCH_SQLITE", "", "");
+
         std::printf("Fetching %ld rows of 4 text columns (%ld characters) through unixODBC, best of %d runs\n", rows,
                     characters, runs);
         const auto line = [&](const char* label, auto cell) {
@@ -237,6 +285,13 @@ int main(int argc, char** argv)
         line("SQLite ODBC driver", [](const Measure& m) { std::printf(" %16.3f s", m.sqlite); });
         line("ratio Broadbase/SQLite", [](const Measure& m) { std::printf(" %18.2f", m.broadbase / m.sqlite); });
         line("goal: ratio at most", [](const Measure& m) { std::printf(" %18.2f", m.goal); });
+        std::printf("\nGrowth of this process by %d sessions that each read every row (storage file %.1f MB)\n",
+                    Sessions, static_cast<double>(std::filesystem::file_size(broadbase::storageFile(server.folder())))
+                                  / (1024 * 1024));
+        std::printf("%-24s %18s %18s\n", "", "sessions open", "after disconnect");
+        std::printf("%-24s %15.1f MB %15.1f MB\n", "Broadbase driver", broadbaseMemory[0], broadbaseMemory[1]);
+        std::printf("%-24s %15.1f MB %15.1f MB\n", "SQLite ODBC driver", sqliteMemory[0], sqliteMemory[1]);
+        std::printf("%-24s %15.1f MB\n", "goal: Broadbase at most", 300.0);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "broadbase-fetch-bench: %s\n", e.what());

@@ -97,4 +97,17 @@ std::string TestServer::adminToolPath()
     return BROADBASE_ADMIN_PATH;
 }
 
+long long residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        long long kilobytes = 0;
+        if (key == "VmRSS:" && status >> kilobytes)
+            return kilobytes * 1024;
+        status.ignore(1 << 16, '\n');
+    }
+    throw std::runtime_error("no VmRSS in /proc/self/status");
+}
+
 } // namespace broadbase::testing

@@ -47,4 +47,8 @@ private:
     std::unique_ptr<Server> owner_;
 };
 
+// The memory this process holds now (its resident set), in bytes: what the clients of a driver,
+// which lives in their processes, see it take.
+long long residentBytes();
+
 } // namespace broadbase::testing

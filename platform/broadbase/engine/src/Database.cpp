@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <thread>
 
@@ -110,10 +113,9 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
     try {
         // Several processes share the file: the write-ahead log lets readers go on while one
         // writes. A commit is safe from crashes of the programs; only a power loss may cost the
-        // last commits. A session keeps up to 32 MB of the pages it read, so that reading a table
-        // again (a client's next run of a query) finds them while no one changed the file, rather
-        // than read them from the file anew.
-        exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768;");
+        // last commits. A session keeps up to 2 MB of the pages it read (the storage's usual
+        // cache): the driver lives in its clients' processes, and a client may hold many sessions.
+        exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -2000;");
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -125,6 +127,12 @@ Database::~Database()
     for (auto& [sql, prepared] : prepared_)
         sqlite3_finalize(prepared.stmt);
     sqlite3_close_v2(db_);
+#ifdef __GLIBC__
+    // The C library keeps what the connection freed (its cache of pages above all) for the
+    // process's later use, scattered among what is still in use; hand it back to the system, so
+    // that a client whose sessions ended does not go on holding their memory.
+    malloc_trim(0);
+#endif
 }
 
 void Database::setBusyTimeout(int ms)

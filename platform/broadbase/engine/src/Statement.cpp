@@ -69,6 +69,7 @@ void Statement::translate()
     }
     sqlite3_finalize(stmt_);
     stmt_ = prepared;
+    forgetRow();
     translation_ = std::move(translation);
     if (stmt_ != nullptr)
         describe();
@@ -154,6 +155,7 @@ void Statement::detach()
 {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    forgetRow();
     session_ = nullptr;
     cursorOpen_ = pendingRow_ = false;
 }
@@ -267,6 +269,7 @@ void Statement::runExport()
         throw db.lastError(rc);
     sqlite3_finalize(stmt_);
     stmt_ = result;
+    forgetRow();
 }
 
 StatementKind Statement::kind() const
@@ -343,6 +346,7 @@ void Statement::execute()
     if (translated == sql::StatementKind::ExportForInstaller)
         runExport();
     const int rc = stepAtStart();
+    newRow();
     if (reads && !serverMade_)
         session_->noteRead();
     if (rc == SQLITE_ROW) {
@@ -403,6 +407,7 @@ bool Statement::fetch()
     if (atEnd_)
         return false;
     const int rc = sqlite3_step(stmt_);
+    newRow();
     if (rc == SQLITE_ROW)
         return true;
     atEnd_ = true;
@@ -414,9 +419,36 @@ bool Statement::fetch()
     throw error;
 }
 
+void Statement::forgetRow()
+{
+    rowValues_.clear(); // a value of row 0 is of none
+}
+
+void Statement::newRow()
+{
+    ++row_;
+}
+
+sqlite3_value* Statement::value(int column) const
+{
+    const auto index = static_cast<std::size_t>(column);
+    if (index >= rowValues_.size()) {
+        const int count = sqlite3_column_count(stmt_);
+        if (column < 0 || column >= count)
+            return sqlite3_column_value(stmt_, column); // the storage's NULL
+        rowValues_.resize(static_cast<std::size_t>(count));
+    }
+    RowValue& value = rowValues_[index];
+    if (value.row != row_) {
+        value.value = sqlite3_column_value(stmt_, column);
+        value.row = row_;
+    }
+    return value.value;
+}
+
 ValueType Statement::type(int column) const
 {
-    switch (sqlite3_column_type(stmt_, column)) {
+    switch (sqlite3_value_type(value(column))) {
     case SQLITE_INTEGER: return ValueType::Integer;
     case SQLITE_FLOAT: return ValueType::Real;
     case SQLITE_TEXT: return ValueType::Text;
@@ -433,25 +465,27 @@ std::string_view Statement::text(int column) const
 std::string_view Statement::text(int column, ValueType type) const
 {
     // For a blob the bytes themselves; text() then bytes() is the order that keeps both valid.
-    const void* data = type == ValueType::Blob ? sqlite3_column_blob(stmt_, column) : sqlite3_column_text(stmt_, column);
-    const int size = sqlite3_column_bytes(stmt_, column);
+    sqlite3_value* v = value(column);
+    const void* data = type == ValueType::Blob ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+    const int size = sqlite3_value_bytes(v);
     return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
 }
 
 long long Statement::integer(int column) const
 {
-    return sqlite3_column_int64(stmt_, column);
+    return sqlite3_value_int64(value(column));
 }
 
 double Statement::real(int column) const
 {
-    return sqlite3_column_double(stmt_, column);
+    return sqlite3_value_double(value(column));
 }
 
 void Statement::closeCursor()
 {
     if (stmt_ != nullptr && (cursorOpen_ || pendingRow_))
         sqlite3_reset(stmt_);
+    forgetRow();
     cursorOpen_ = false;
     pendingRow_ = false;
     atEnd_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace broadbase {
 
@@ -115,6 +116,12 @@ private:
     // Expressions take the type of their first value in each run.
     void describeExpressions();
     void checkAttached() const;
+    // A step made another row current (or none): its values are looked up anew.
+    void newRow();
+    // The same when the storage's statement changes or its cursor closes.
+    void forgetRow();
+    // The current row's value of a column, as the storage holds it until the next step.
+    sqlite3_value* value(int column) const;
     void changeAsOne();
     void runExport();
 
@@ -124,6 +131,15 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<ColumnInfo> columns_;
     std::vector<int> expressions_; // columns that are expressions, not columns of a table
+    // The current row's values, each asked of the storage once: a value read through the storage's
+    // column calls pays for their checks on every call, and a client reads each value two or three
+    // times (its type, its text, its length).
+    struct RowValue {
+        sqlite3_value* value = nullptr;
+        unsigned long long row = 0; // the row it is of
+    };
+    mutable std::vector<RowValue> rowValues_;
+    unsigned long long row_ = 1; // counts the rows made current
     bool cursorOpen_ = false;
     bool pendingRow_ = false;     // execute() stepped to the first row, fetch() has not shown it yet
     bool atEnd_ = false;
