@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "ColumnTypes.h"
+#include "ReadAhead.h"
 #include "Translator.h"
 #include "broadbase/OwnerFiles.h"
 
@@ -92,7 +93,8 @@ Database::Database(const std::filesystem::path& file, bool create, int busyTimeo
     // One thread at a time uses a connection: the driver locks a connection (and its session) for
     // each call, and the tools have one thread. The storage need not lock each of its own calls.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+    // A scan of a table larger than the session's cache reads its file in pieces, not page by page.
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, readAheadLayer());
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
