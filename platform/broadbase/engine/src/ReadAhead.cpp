@@ -267,25 +267,11 @@ const char* readAheadLayer()
 {
     static sqlite3_vfs layer = [] {
         sqlite3_vfs* system = systemLayer();
-        sqlite3_vfs v{};
-        v.iVersion = 2;
-        v.szOsFile = static_cast<int>(RealOffset) + system->szOsFile;
-        v.mxPathname = system->mxPathname;
-        v.zName = "broadbase-readahead";
-        v.xOpen = open;
-        v.xDelete = remove;
-        v.xAccess = access;
-        v.xFullPathname = fullPathname;
-        v.xDlOpen = dlOpen;
-        v.xDlError = dlError;
-        v.xDlSym = dlSym;
-        v.xDlClose = dlClose;
-        v.xRandomness = randomness;
-        v.xSleep = sleep;
-        v.xCurrentTime = currentTime;
-        v.xGetLastError = lastError;
-        v.xCurrentTimeInt64 = currentTimeInt64;
-        return v;
+        // of the second version, without the calls that replace the system's own
+        return sqlite3_vfs{2, static_cast<int>(RealOffset) + system->szOsFile, system->mxPathname, nullptr,
+                           "broadbase-readahead", nullptr, open, remove, access, fullPathname, dlOpen, dlError, dlSym,
+                           dlClose, randomness, sleep, currentTime, lastError, currentTimeInt64, nullptr, nullptr,
+                           nullptr};
     }();
     static const bool registered = sqlite3_vfs_register(&layer, 0) == SQLITE_OK;
     return registered ? layer.zName : nullptr;
