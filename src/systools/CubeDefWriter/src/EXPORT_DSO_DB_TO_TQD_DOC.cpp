@@ -80,7 +80,7 @@ void EXPORT_DSO_DB_TO_TQD_DOC::writeLine(const QString& tag)
     appendWindows1252(line, tag);
     line.append("\r\n");
     // A document to be rewritten is gathered whole first: the target receives only the rewritten one.
-    if (rewriting_)
+    if (rewriting())
         finished_.append(line);
     else if (!document_->write(line))
         throw writeFailure(*document_);
@@ -100,7 +100,6 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
     selectedCubeNames_.emplace(cubes);
     if (!OpenDocument())
         return false;
-    rewriting_ = !From_Pattern_.isEmpty();
     finished_.clear();
     try {
         resetDepth();
@@ -116,7 +115,7 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
         writeVirtualCubes();
         decreaseDepth();
         writeLine(QStringLiteral("</database>"));
-        if (!rewriting_)
+        if (!rewriting())
             CloseDocument();
     } catch (...) {
         // The new document is dropped; the file keeps what it held before the export.
@@ -126,7 +125,7 @@ bool EXPORT_DSO_DB_TO_TQD_DOC::export_cube_selection(const std::shared_ptr<olap:
     }
     // The user asked for a document without the pattern: one that still holds it is not the
     // document asked for, so a failed rewrite fails the export and the file keeps what it held.
-    if (rewriting_ && !RewriteDocument(From_Pattern_, To_Pattern_)) {
+    if (rewriting() && !RewriteDocument(From_Pattern_, To_Pattern_)) {
         document_.reset();
         WriteProgress(last_error_);
         return false;

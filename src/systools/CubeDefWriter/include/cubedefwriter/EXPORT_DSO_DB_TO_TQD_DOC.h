@@ -144,8 +144,8 @@ private:
     std::unique_ptr<DocumentFile> document_;
     QByteArray lineBuffer_;
     // With a pattern to replace, the finished document waits here for its rewrite.
-    bool rewriting_ = false;
     QByteArray finished_;
+    bool rewriting() const { return !From_Pattern_.isEmpty(); }
 };
 
 } // namespace tqd
